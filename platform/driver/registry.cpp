@@ -1,0 +1,125 @@
+// Chooses the display driver and fills the entries a driver left empty.
+#include "driver/driver.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace plat::drv {
+namespace {
+
+std::vector<std::pair<const char*, DriverFactory>>& factories() {
+  static std::vector<std::pair<const char*, DriverFactory>> list;
+  return list;
+}
+
+DriverTable g_table;
+bool g_chosen = false;
+
+uint64_t real_tick() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t real_wall() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Without a display there is nothing to wait on but the clock.
+bool default_wait(uint64_t deadline, EventSink) {
+  if (deadline == UINT64_MAX) return false;
+  uint64_t now = g_table.TickMs();
+  if (deadline > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline - now));
+  return true;
+}
+
+void fill_defaults(DriverTable& t) {
+  if (!t.name) t.name = "none";
+  if (!t.Open) t.Open = [] { return true; };
+  if (!t.Close) t.Close = [] {};
+  if (!t.ScreenSize) t.ScreenSize = [](int* w, int* h) { *w = 640; *h = 480; };
+  if (!t.TickMs) t.TickMs = real_tick;
+  if (!t.WallMs) t.WallMs = real_wall;
+  if (!t.WindowCreated) t.WindowCreated = [](const TopLevelInfo&) {};
+  if (!t.WindowChanged) t.WindowChanged = [](const TopLevelInfo&) {};
+  if (!t.WindowDestroyed) t.WindowDestroyed = [](WinId) {};
+  if (!t.WindowRaise) t.WindowRaise = [](WinId) {};
+  if (!t.WindowActivate) t.WindowActivate = [](WinId) {};
+  if (!t.Present) t.Present = [](WinId, const uint8_t*, int, int, int, int, int, int, int) {};
+  if (!t.Beep) t.Beep = [] {};
+  if (!t.WaitEvents) t.WaitEvents = default_wait;
+  if (!t.PollEvents) t.PollEvents = [](EventSink) {};
+  if (!t.EnumRemote) t.EnumRemote = [](RemoteEnumFn, void*) {};
+  if (!t.RemotePost) t.RemotePost = [](RemoteId, uint32_t, uint32_t, int32_t) { return false; };
+  if (!t.RemoteShow) t.RemoteShow = [](RemoteId, int) { return false; };
+  if (!t.RemoteRaise) t.RemoteRaise = [](RemoteId) { return false; };
+  if (!t.RemoteLastActivePopup) t.RemoteLastActivePopup = [](RemoteId id) { return id; };
+  if (!t.AutomationReply) t.AutomationReply = [](uint64_t, int, const std::string&) {};
+  if (!t.MessageBoxScript) t.MessageBoxScript = [](const char*, const char*, unsigned) { return 0; };
+  if (!t.Echo) t.Echo = [](const std::string&) {};
+}
+
+const DriverTable* find_factory(const char* name) {
+  for (auto& [n, f] : factories())
+    if (std::strcmp(n, name) == 0) return f();
+  return nullptr;
+}
+
+bool try_open(const char* name) {
+  const DriverTable* t = find_factory(name);
+  if (!t || t->version != kDriverVersion) return false;
+  if (t->Open && !t->Open()) return false;
+  DriverTable copy = *t;
+  fill_defaults(copy);
+  g_table = copy;
+  g_chosen = true;
+  return true;
+}
+
+void choose() {
+  static std::once_flag reported;
+  const char* wanted = std::getenv("POSTBELL_DRIVER");
+  if (wanted && *wanted) {
+    if (try_open(wanted)) return;
+    std::fprintf(stderr, "postbell: the %s driver cannot run here; using headless\n", wanted);
+  } else if (const char* display = std::getenv("DISPLAY"); display && *display) {
+    if (try_open("x11")) return;
+    std::fprintf(stderr, "postbell: cannot open display %s; using the headless driver\n", display);
+  }
+  if (try_open("headless")) return;
+  DriverTable none;
+  fill_defaults(none);
+  g_table = none;
+  g_chosen = true;
+}
+
+}  // namespace
+
+void RegisterDriver(const DriverTable& table) {
+  DriverTable copy = table;
+  fill_defaults(copy);
+  g_table = copy;
+  g_chosen = true;
+}
+
+void AddDriverFactory(const char* name, DriverFactory factory) {
+  factories().emplace_back(name, factory);
+}
+
+const DriverTable& Driver() {
+  if (!g_chosen) choose();
+  return g_table;
+}
+
+void ResetDriver() {
+  if (g_chosen) g_table.Close();
+  g_chosen = false;
+}
+
+}  // namespace plat::drv
