@@ -170,3 +170,6 @@ const DriverTable& Driver();
 void ResetDriver();
 
 }  // namespace plat::drv
+
+// Every driver library exports this, unmangled.
+extern "C" const plat::drv::DriverTable* pb_driver_entry();

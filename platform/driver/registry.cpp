@@ -1,6 +1,9 @@
 // Chooses the display driver and fills the entries a driver left empty.
 #include "driver/driver.h"
 
+#include <dlfcn.h>
+#include <string>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,10 +68,20 @@ void fill_defaults(DriverTable& t) {
   if (!t.Echo) t.Echo = [](const std::string&) {};
 }
 
+// Drivers are shared libraries beside this one, libpbdrv_NAME.so, each
+// exporting pb_driver_entry(); a driver linked in directly may instead have
+// added its factory by name.
 const DriverTable* find_factory(const char* name) {
   for (auto& [n, f] : factories())
     if (std::strcmp(n, name) == 0) return f();
-  return nullptr;
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&find_factory), &info) || !info.dli_fname) return nullptr;
+  std::string dir = info.dli_fname;
+  dir = dir.substr(0, dir.find_last_of('/') + 1);
+  void* lib = dlopen((dir + "libpbdrv_" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  auto entry = reinterpret_cast<DriverFactory>(dlsym(lib, "pb_driver_entry"));
+  return entry ? entry() : nullptr;
 }
 
 bool try_open(const char* name) {
