@@ -85,8 +85,14 @@ struct ResourceSet {
 // initialiser that the resource compiler generates.
 void RegisterModuleResources(const void* anchor, const ResourceSet* set);
 
+// Forgets a set again, from the same generated object's static destructor,
+// so that a library that is unloaded leaves no dangling set behind.
+void UnregisterModuleResources(const ResourceSet* set);
+
 // The resources of a module; null when it has none. A null module means
-// the program's executable.
+// the program's executable. A module linked from several scripts has one
+// set per script: this gives the first registered, while the Find functions
+// below search all of them in registration order.
 const ResourceSet* ModuleResources(HINSTANCE module);
 
 const DialogTemplate* FindDialog(HINSTANCE module, int id);

@@ -1,0 +1,16 @@
+// Which module an address belongs to, as the HINSTANCE the kernel hands
+// out for it. The kernel's module table answers this; the fallback below
+// is only used while building without it.
+#pragma once
+
+#include "win/windef.h"
+
+namespace plat::res {
+
+// The module that contains `address`.
+HINSTANCE ModuleOfAddress(const void* address);
+
+// The module of the program's executable (what a null HINSTANCE means).
+HINSTANCE ExecutableModule();
+
+}  // namespace plat::res
