@@ -47,6 +47,17 @@ bool Pixels(plat::drv::WinId window, std::vector<uint32_t>* out, int* width, int
 bool SavePng(plat::drv::WinId window, const std::string& path);
 
 // Lines the driver echoed (caption changes, message boxes), newest last.
+// Outside tests (no call of this API) each line also goes to stderr as
+// "[desktop] LINE" unless POSTBELL_ECHO=0.
 std::vector<std::string> EchoedLines();
+
+// Forgets everything (windows, queued input, scripts, records, the clock
+// choice) and leaves the desktop, as closing the driver does; for fixtures
+// that reset between cases even when the driver was never opened.
+void Reset();
+
+// The desktop folder this process shares, empty when it shares none (the
+// folder was refused, or the driver is not open).
+std::string DesktopFolderInUse();
 
 }  // namespace pb::headless
