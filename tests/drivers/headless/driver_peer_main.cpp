@@ -1,0 +1,64 @@
+// A process on the headless desktop that uses the driver alone, without the
+// window manager: it publishes one window, prints each request that reaches
+// it on stdout, and answers automation requests by echoing their words.
+//   driver_peer CLASS TITLE
+#include <cstdio>
+#include <string>
+
+#include "driver/driver.h"
+
+namespace {
+
+void on_event(const plat::drv::Event& e) {
+  using plat::drv::EventType;
+  switch (e.type) {
+    case EventType::RemotePost:
+      std::printf("post %llu %u %u %d\n", static_cast<unsigned long long>(e.window), e.msg, e.wparam, e.lparam);
+      break;
+    case EventType::RemoteShow:
+      std::printf("show %d\n", e.show_cmd);
+      break;
+    case EventType::RemoteRaise:
+      std::printf("raise\n");
+      break;
+    case EventType::KeyDown:
+      std::printf("keydown %u %u\n", e.vk, e.mods);
+      break;
+    case EventType::Automation: {
+      std::string words;
+      for (const auto& a : e.args) words += (words.empty() ? "" : " ") + a;
+      std::printf("automation %llu %s\n", static_cast<unsigned long long>(e.window), words.c_str());
+      plat::drv::Driver().AutomationReply(e.request, e.args[0] == "fail" ? 1 : 0, "peer did: " + words);
+      break;
+    }
+    default:
+      break;
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const auto& d = plat::drv::Driver();
+  plat::drv::TopLevelInfo info;
+  info.id = 0x77;
+  info.class_name = argv[1];
+  info.title = argv[2];
+  info.x = 10;
+  info.y = 20;
+  info.width = 30;
+  info.height = 40;
+  info.visible = true;
+  d.WindowCreated(info);
+  // A small picture, so that "shot" has something to write.
+  uint32_t pixels[30 * 40];
+  for (auto& p : pixels) p = 0x00ff0000;
+  d.Present(info.id, reinterpret_cast<const uint8_t*>(pixels), 30 * 4, 30, 40, 0, 0, 30, 40);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  while (d.WaitEvents(UINT64_MAX, on_event)) {
+  }
+  return 0;
+}
