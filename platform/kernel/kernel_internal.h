@@ -19,6 +19,19 @@ bool HasFolder(const char* name);
 // regard to ASCII case (an exact match wins), or "" when there is none.
 std::string FindInFolder(const std::string& dir, const std::string& name);
 
+// The folder entry of dir named name in any ASCII case, or "".
+std::string FindFolderNoCase(const std::string& dir, const std::string& name);
+
+// The full path a profile file name stands for.
+std::string ProfilePath(const char* file);
+
+// The whole content of a file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* text);
+
+// Replaces a file atomically (temporary file, fsync, rename), keeping its
+// mode; a symbolic link is followed. False leaves the old file as it was.
+bool ReplaceFile(const std::string& path, const std::string& text);
+
 // Resolves a path whose last part may differ in case from the file on
 // disk; returns the path unchanged when nothing matches.
 std::string MatchCase(const std::string& path);

@@ -101,6 +101,21 @@ std::string FindInFolder(const std::string& dir, const std::string& name) {
   return found;
 }
 
+std::string FindFolderNoCase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return "";
+  std::string found;
+  std::string base = dir == "/" ? "" : dir;
+  while (struct dirent* e = ::readdir(d)) {
+    if (EqualNoCase(e->d_name, name) && FolderExists(base + "/" + e->d_name)) {
+      found = base + "/" + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
 std::string MatchCase(const std::string& path) {
   if (FileExists(path)) return path;
   size_t slash = path.rfind('/');
