@@ -1,0 +1,130 @@
+// The twelve Simple MAPI entry points of MAPI.DLL. Each one only checks
+// its session and hands over to the session; every exception is caught
+// here, since none may cross into the caller, and becomes MAPI_E_FAILURE
+// (MAPI_E_INSUFFICIENT_MEMORY for a failed allocation).
+//
+// Dialogs (the logon dialog of MAPI_LOGON_UI, the compose window of
+// MAPI_DIALOG) are not built yet: a logon that would need one fails, and
+// MAPISendMail with MAPI_DIALOG returns MAPI_E_NOT_SUPPORTED.
+#define PB_MAPI_PROVIDER
+#include <mutex>
+#include <new>
+
+#include "BufferRegistry.h"
+#include "MimeReader.h"
+#include "Profile.h"
+#include "Session.h"
+#include "mapi.h"
+
+namespace {
+
+// One call at a time. The lock is recursive because a dialog's nested
+// message loop may run the caller's timer, which calls us again.
+std::recursive_mutex& call_lock() {
+  static std::recursive_mutex* m = new std::recursive_mutex;
+  return *m;
+}
+
+template <typename F>
+ULONG guarded(F&& f) noexcept {
+  try {
+    std::lock_guard<std::recursive_mutex> g(call_lock());
+    return f();
+  } catch (const std::bad_alloc&) {
+    return MAPI_E_INSUFFICIENT_MEMORY;
+  } catch (...) {
+    return MAPI_E_FAILURE;
+  }
+}
+
+template <typename F>
+ULONG with_session(LHANDLE h, F&& f) noexcept {
+  return guarded([&]() -> ULONG {
+    pbmapi::Session* s = pbmapi::find_session(h);
+    if (s == nullptr) return MAPI_E_INVALID_SESSION;
+    return f(*s);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFlags, ULONG,
+                LPLHANDLE lplhSession) {
+  (void)lpszPassword;  // a Maildir needs none; it is never kept
+  (void)flFlags;
+  return guarded([&]() -> ULONG {
+    if (lplhSession == nullptr) return MAPI_E_FAILURE;
+    *lplhSession = 0;
+    pbmapi::mime_init();
+    pbmapi::Profile profile;
+    if (!pbmapi::load_profile(lpszProfileName ? lpszProfileName : "", &profile))
+      return MAPI_E_LOGIN_FAILURE;
+    std::unique_ptr<pbmapi::Session> session;
+    ULONG rc = pbmapi::Session::open(profile, &session);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    *lplhSession = pbmapi::add_session(std::move(session));
+    return SUCCESS_SUCCESS;
+  });
+}
+
+ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR, FLAGS, ULONG) {
+  return guarded([&]() -> ULONG {
+    return pbmapi::remove_session(lhSession) ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
+  });
+}
+
+ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, ULONG) {
+  return with_session(lhSession, [&](pbmapi::Session& s) -> ULONG {
+    if (flFlags & MAPI_DIALOG) return MAPI_E_NOT_SUPPORTED;
+    return s.send(lpMessage);
+  });
+}
+
+ULONG MAPISendDocuments(ULONG_PTR, char*, char*, char*, ULONG) { return MAPI_E_NOT_SUPPORTED; }
+
+ULONG MAPIFindNext(LHANDLE lhSession, ULONG_PTR, char* lpszMessageType, char* lpszSeedMessageID,
+                   FLAGS flFlags, ULONG, char* lpszMessageID) {
+  return with_session(lhSession, [&](pbmapi::Session& s) -> ULONG {
+    return s.find_next(lpszMessageType, lpszSeedMessageID, flFlags, lpszMessageID);
+  });
+}
+
+ULONG MAPIReadMail(LHANDLE lhSession, ULONG_PTR, char* lpszMessageID, FLAGS flFlags, ULONG,
+                   lpMapiMessage* lppMessage) {
+  if (lppMessage != nullptr) *lppMessage = nullptr;
+  return with_session(lhSession, [&](pbmapi::Session& s) -> ULONG {
+    return s.read(lpszMessageID, flFlags, lppMessage);
+  });
+}
+
+ULONG MAPISaveMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage lpMessage, FLAGS, ULONG,
+                   char* lpszMessageID) {
+  return with_session(lhSession,
+                      [&](pbmapi::Session& s) -> ULONG { return s.save(lpMessage, lpszMessageID); });
+}
+
+ULONG MAPIDeleteMail(LHANDLE lhSession, ULONG_PTR, char* lpszMessageID, FLAGS, ULONG) {
+  return with_session(lhSession,
+                      [&](pbmapi::Session& s) -> ULONG { return s.remove(lpszMessageID); });
+}
+
+ULONG MAPIFreeBuffer(void* pv) {
+  return guarded([&]() -> ULONG { return pbmapi::free_buffer(pv); });
+}
+
+ULONG MAPIAddress(LHANDLE, ULONG_PTR, char*, ULONG, char*, ULONG, lpMapiRecipDesc, FLAGS, ULONG,
+                  LPULONG, lpMapiRecipDesc*) {
+  return MAPI_E_NOT_SUPPORTED;
+}
+
+ULONG MAPIDetails(LHANDLE, ULONG_PTR, lpMapiRecipDesc, FLAGS, ULONG) {
+  return MAPI_E_NOT_SUPPORTED;
+}
+
+ULONG MAPIResolveName(LHANDLE, ULONG_PTR, char*, FLAGS, ULONG, lpMapiRecipDesc*) {
+  return MAPI_E_NOT_SUPPORTED;
+}
+
+}  // extern "C"

@@ -1,0 +1,276 @@
+#include "MimeReader.h"
+
+#include <gmime/gmime.h>
+
+#include <mutex>
+
+#include "mapi.h"
+
+namespace pbmapi {
+
+namespace {
+
+// GMime objects are reference counted GObjects; this holds one reference.
+template <typename T>
+struct GRef {
+  T* p = nullptr;
+  explicit GRef(T* q = nullptr) : p(q) {}
+  ~GRef() {
+    if (p) g_object_unref(p);
+  }
+  GRef(const GRef&) = delete;
+  GRef& operator=(const GRef&) = delete;
+};
+
+std::string valid_utf8(const char* s, gssize len = -1) {
+  if (s == nullptr) return {};
+  gchar* v = g_utf8_make_valid(s, len);
+  std::string out(v);
+  g_free(v);
+  return out;
+}
+
+std::string owned_utf8(char* s) {
+  std::string out = valid_utf8(s);
+  g_free(s);
+  return out;
+}
+
+GMimeParserOptions* parser_options() {
+  static GMimeParserOptions* opts = [] {
+    GMimeParserOptions* o = g_mime_parser_options_new();
+    g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+    g_mime_parser_options_set_address_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+    g_mime_parser_options_set_parameter_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+    static const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
+    g_mime_parser_options_set_fallback_charsets(o, fallback);
+    return o;
+  }();
+  return opts;
+}
+
+GMimeMessage* construct(const std::string& raw) {
+  GRef<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
+  GRef<GMimeParser> parser(g_mime_parser_new_with_stream(stream.p));
+  return g_mime_parser_construct_message(parser.p, parser_options());
+}
+
+// The first mailbox of a list, looking into groups.
+bool first_mailbox(InternetAddressList* list, Address* out) {
+  if (list == nullptr) return false;
+  int n = internet_address_list_length(list);
+  for (int i = 0; i < n; ++i) {
+    InternetAddress* ia = internet_address_list_get_address(list, i);
+    if (INTERNET_ADDRESS_IS_GROUP(ia)) {
+      if (first_mailbox(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(ia)), out))
+        return true;
+      continue;
+    }
+    out->name = valid_utf8(internet_address_get_name(ia));
+    out->address = valid_utf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)));
+    return true;
+  }
+  return false;
+}
+
+void add_recipients(InternetAddressList* list, RecipClass cls, std::vector<Recipient>* out) {
+  if (list == nullptr) return;
+  int n = internet_address_list_length(list);
+  for (int i = 0; i < n; ++i) {
+    InternetAddress* ia = internet_address_list_get_address(list, i);
+    if (INTERNET_ADDRESS_IS_GROUP(ia)) {
+      add_recipients(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(ia)), cls, out);
+      continue;
+    }
+    Recipient r;
+    r.cls = cls;
+    r.who.name = valid_utf8(internet_address_get_name(ia));
+    r.who.address =
+        valid_utf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)));
+    if (r.who.name.empty() && r.who.address.empty()) continue;
+    out->push_back(std::move(r));
+  }
+}
+
+std::string trim(std::string s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string type_from_message(GMimeMessage* msg) {
+  const char* saved = g_mime_object_get_header(GMIME_OBJECT(msg), kMessageTypeHeader);
+  if (saved != nullptr) {
+    std::string t = trim(valid_utf8(saved));
+    if (!t.empty()) return t;
+  }
+  // The Content-Type of the message belongs to its top MIME part.
+  GMimeObject* top = g_mime_message_get_mime_part(msg);
+  GMimeContentType* ct = top ? g_mime_object_get_content_type(top) : nullptr;
+  if (ct == nullptr || !g_mime_content_type_is_type(ct, "multipart", "report"))
+    return PB_MAPI_TYPE_NOTE;
+  const char* rt = g_mime_content_type_get_parameter(ct, "report-type");
+  if (rt != nullptr && g_ascii_strcasecmp(rt, "disposition-notification") == 0)
+    return PB_MAPI_TYPE_READ_RECEIPT;
+  if (rt != nullptr && g_ascii_strcasecmp(rt, "delivery-status") == 0)
+    return PB_MAPI_TYPE_DELIVERY_REPORT;
+  return PB_MAPI_TYPE_NOTE;
+}
+
+MessageEnvelope envelope_of(GMimeMessage* msg) {
+  MessageEnvelope env;
+  env.subject = valid_utf8(g_mime_message_get_subject(msg));
+  env.has_from = first_mailbox(g_mime_message_get_from(msg), &env.from);
+  if (!env.has_from) env.has_from = first_mailbox(g_mime_message_get_sender(msg), &env.from);
+  add_recipients(g_mime_message_get_addresses(msg, GMIME_ADDRESS_TYPE_TO), RecipClass::To,
+                 &env.recipients);
+  add_recipients(g_mime_message_get_addresses(msg, GMIME_ADDRESS_TYPE_CC), RecipClass::Cc,
+                 &env.recipients);
+  add_recipients(g_mime_message_get_addresses(msg, GMIME_ADDRESS_TYPE_BCC), RecipClass::Bcc,
+                 &env.recipients);
+  env.message_type = type_from_message(msg);
+  env.receipt_requested =
+      g_mime_object_get_header(GMIME_OBJECT(msg), "Disposition-Notification-To") != nullptr;
+  if (GDateTime* d = g_mime_message_get_date(msg)) env.date_sent = g_date_time_to_unix(d);
+  env.conversation_id = valid_utf8(g_mime_message_get_message_id(msg));
+  return env;
+}
+
+std::string part_bytes(GMimePart* part) {
+  GMimeDataWrapper* w = g_mime_part_get_content(part);
+  if (w == nullptr) return {};
+  GRef<GMimeStream> mem(g_mime_stream_mem_new());
+  g_mime_data_wrapper_write_to_stream(w, mem.p);
+  GByteArray* arr = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(mem.p));
+  return std::string(reinterpret_cast<const char*>(arr->data), arr->len);
+}
+
+// Walks the MIME tree in order, collecting the note text and attachments.
+class BodyWalker {
+ public:
+  explicit BodyWalker(MessageContent* out) : m_out(out) {}
+
+  // top: obj is the whole body (or one rendering of it), where even a
+  // text that is not plain counts as the note text.
+  void walk(GMimeObject* obj, bool top) {
+    if (obj == nullptr) return;
+    if (GMIME_IS_MULTIPART(obj)) {
+      GMimeMultipart* mp = GMIME_MULTIPART(obj);
+      int n = g_mime_multipart_get_count(mp);
+      GMimeContentType* ct = g_mime_object_get_content_type(obj);
+      if (ct != nullptr && g_mime_content_type_is_type(ct, "multipart", "alternative")) {
+        // One rendering of the same text: the plain one when there is one.
+        GMimeObject* chosen = nullptr;
+        for (int i = 0; i < n && chosen == nullptr; ++i) {
+          GMimeObject* child = g_mime_multipart_get_part(mp, i);
+          GMimeContentType* cct = g_mime_object_get_content_type(child);
+          if (cct != nullptr && g_mime_content_type_is_type(cct, "text", "plain"))
+            chosen = child;
+        }
+        if (chosen == nullptr && n > 0) chosen = g_mime_multipart_get_part(mp, 0);
+        walk(chosen, true);
+        return;
+      }
+      for (int i = 0; i < n; ++i) walk(g_mime_multipart_get_part(mp, i), false);
+      return;
+    }
+    if (GMIME_IS_MESSAGE_PART(obj)) {
+      Attachment a;
+      GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(obj));
+      if (inner != nullptr) {
+        char* s = g_mime_object_to_string(GMIME_OBJECT(inner), nullptr);
+        if (s) a.content = s;
+        g_free(s);
+        a.file_name = valid_utf8(g_mime_message_get_subject(inner));
+        if (!a.file_name.empty()) a.file_name += ".eml";
+      }
+      add_attachment(std::move(a));
+      return;
+    }
+    if (!GMIME_IS_PART(obj)) return;
+    GMimePart* part = GMIME_PART(obj);
+    GMimeContentType* ct = g_mime_object_get_content_type(obj);
+    GMimeContentDisposition* disp = g_mime_object_get_content_disposition(obj);
+    bool attached = disp != nullptr && g_mime_content_disposition_is_attachment(disp);
+    bool plain = ct == nullptr || g_mime_content_type_is_type(ct, "text", "plain");
+    bool text = ct == nullptr || g_mime_content_type_is_type(ct, "text", "*");
+    // A text that is not plain (HTML) is the body only when it is the whole
+    // message; anything else that is not plain text is an attachment, with
+    // or without a Content-Disposition.
+    if (!attached && (plain || (text && top))) {
+      add_text(part);
+      return;
+    }
+    Attachment a;
+    a.file_name = valid_utf8(g_mime_part_get_filename(part));
+    a.content = part_bytes(part);
+    add_attachment(std::move(a));
+  }
+
+  void finish() {
+    // Attachments after the last piece of text get no position: they are
+    // placed at the end of the text by the reader.
+    for (size_t i = m_pending_from; i < m_out->attachments.size(); ++i)
+      m_out->attachments[i].position = -1;
+  }
+
+ private:
+  void add_text(GMimePart* part) {
+    std::string t;
+    if (GMIME_IS_TEXT_PART(part)) {
+      t = owned_utf8(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
+    } else {
+      std::string raw = part_bytes(part);
+      t = valid_utf8(raw.data(), static_cast<gssize>(raw.size()));
+    }
+    // Text after attachments: each attachment waiting so far gets a
+    // placeholder character of its own in the note text.
+    for (size_t i = m_pending_from; i < m_out->attachments.size(); ++i) {
+      m_out->attachments[i].position = static_cast<int64_t>(m_out->note_text.size());
+      m_out->note_text += ' ';
+    }
+    m_pending_from = m_out->attachments.size();
+    if (!m_out->note_text.empty() && !t.empty() && m_out->note_text.back() != '\n' &&
+        m_had_text)
+      m_out->note_text += '\n';
+    m_out->note_text += t;
+    m_had_text = true;
+  }
+
+  void add_attachment(Attachment a) { m_out->attachments.push_back(std::move(a)); }
+
+  MessageContent* m_out;
+  size_t m_pending_from = 0;  // first attachment not yet given a position
+  bool m_had_text = false;
+};
+
+}  // namespace
+
+void mime_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { g_mime_init(); });
+}
+
+std::string message_type_of(const std::string& headers) {
+  mime_init();
+  GRef<GMimeMessage> msg(construct(headers));
+  if (msg.p == nullptr) return PB_MAPI_TYPE_NOTE;
+  return type_from_message(msg.p);
+}
+
+MessageContent parse_message(const std::string& raw, bool headers_only) {
+  mime_init();
+  MessageContent out;
+  out.envelope.message_type = PB_MAPI_TYPE_NOTE;
+  GRef<GMimeMessage> msg(construct(raw));
+  if (msg.p == nullptr) return out;
+  out.envelope = envelope_of(msg.p);
+  if (headers_only) return out;
+  BodyWalker walker(&out);
+  walker.walk(g_mime_message_get_mime_part(msg.p), true);
+  walker.finish();
+  return out;
+}
+
+}  // namespace pbmapi

@@ -1,0 +1,81 @@
+#include "Profile.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "KernelShim.h"
+
+namespace pbmapi {
+
+namespace {
+
+std::string home_dir() {
+  if (const char* h = std::getenv("HOME"); h && *h) return h;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+void fill_user_defaults(Profile* p) {
+  const passwd* pw = getpwuid(getuid());
+  std::string login = pw && pw->pw_name ? pw->pw_name : "user";
+  std::string gecos = pw && pw->pw_gecos ? pw->pw_gecos : "";
+  gecos = gecos.substr(0, gecos.find(','));
+  char host[256] = "localhost";
+  gethostname(host, sizeof host - 1);
+  host[sizeof host - 1] = '\0';
+  if (p->display_name.empty()) p->display_name = gecos.empty() ? login : gecos;
+  if (p->address.empty()) p->address = login + "@" + host;
+}
+
+}  // namespace
+
+bool Profile::store_is_imap() const {
+  return store.rfind("imap://", 0) == 0 || store.rfind("imaps://", 0) == 0;
+}
+
+std::string Profile::maildir_path() const {
+  std::string p = store.rfind("maildir:", 0) == 0 ? store.substr(8) : store;
+  if (p == "~") return home_dir();
+  if (p.rfind("~/", 0) == 0) return home_dir() + p.substr(1);
+  return p;
+}
+
+std::string profiles_file() { return windows_directory() + "/mapi/profiles.ini"; }
+
+bool load_profile(const std::string& requested, Profile* out) {
+  *out = Profile{};
+  std::string file = profiles_file();
+  std::string name = requested;
+  if (name.empty()) name = profile_string("Defaults", "DefaultProfile", "", file);
+  if (name.empty()) {
+    const char* md = std::getenv("MAILDIR");
+    out->store = md && *md ? md : home_dir() + "/Maildir";
+    out->transport = "/usr/sbin/sendmail -i";
+    fill_user_defaults(out);
+    return true;
+  }
+  // "\x01" cannot be typed into an INI value: it tells "no key" from "empty".
+  const std::string none = "\x01";
+  std::string store = profile_string(name, "Store", none, file);
+  if (store == none || store.empty()) return false;
+  out->name = name;
+  out->store = store;
+  out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
+  out->display_name = profile_string(name, "Name", "", file);
+  out->address = profile_string(name, "Address", "", file);
+  out->trash_folder = profile_string(name, "Trash", ".Trash", file);
+  out->sent_folder = profile_string(name, "Sent", ".Sent", file);
+  out->password_command = profile_string(name, "PasswordCommand", "", file);
+  out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
+  // A folder name is one Maildir++ folder of this store, never a path.
+  for (std::string* f : {&out->trash_folder, &out->sent_folder}) {
+    if (f->empty() || f->find('/') != std::string::npos || *f == "." || *f == "..")
+      *f = f == &out->trash_folder ? ".Trash" : ".Sent";
+  }
+  fill_user_defaults(out);
+  return true;
+}
+
+}  // namespace pbmapi

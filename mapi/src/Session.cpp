@@ -1,0 +1,137 @@
+#include "Session.h"
+
+#include <cstring>
+#include <map>
+
+#include "MessageLayout.h"
+#include "MimeReader.h"
+#include "MimeWriter.h"
+#include "Transport.h"
+#include "store/MaildirStore.h"
+
+namespace pbmapi {
+
+namespace {
+
+struct SessionTable {
+  std::map<LHANDLE, std::unique_ptr<Session>> live;
+  LHANDLE next = 1;
+};
+
+SessionTable& table() {
+  static SessionTable* t = new SessionTable;
+  return *t;
+}
+
+}  // namespace
+
+LHANDLE add_session(std::unique_ptr<Session> s) {
+  SessionTable& t = table();
+  LHANDLE h = t.next++;
+  if (t.next == 0) t.next = 1;
+  t.live.emplace(h, std::move(s));
+  return h;
+}
+
+Session* find_session(LHANDLE h) {
+  auto it = table().live.find(h);
+  return it == table().live.end() ? nullptr : it->second.get();
+}
+
+bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }
+
+Session::Session(Profile profile, std::unique_ptr<Store> store)
+    : m_profile(std::move(profile)), m_store(std::move(store)) {}
+
+uint32_t Session::open(const Profile& profile, std::unique_ptr<Session>* out) {
+  if (profile.store_is_imap()) return MAPI_E_LOGIN_FAILURE;  // IMAP store not built yet
+  MaildirStore::Options o;
+  o.root = profile.maildir_path();
+  o.trash_folder = profile.trash_folder;
+  o.sent_folder = profile.sent_folder;
+  auto store = std::make_unique<MaildirStore>(o);
+  if (store->open() != SUCCESS_SUCCESS) return MAPI_E_LOGIN_FAILURE;
+  out->reset(new Session(profile, std::move(store)));
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t Session::find_next(const char* type, const char* seed, FLAGS flags, char* out_id) {
+  if (out_id == nullptr) return MAPI_E_FAILURE;
+  FindQuery q;
+  q.message_type = type ? type : "";
+  q.unread_only = (flags & MAPI_UNREAD_ONLY) != 0;
+  std::string id;
+  uint32_t rc = m_store->find_next(q, seed ? seed : "", &id);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  // The caller's buffer is at least 512 bytes; ours are at most 64.
+  std::memcpy(out_id, id.c_str(), id.size() + 1);
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
+  if (id == nullptr || *id == '\0' || out == nullptr) return MAPI_E_INVALID_MESSAGE;
+  bool envelope = (flags & MAPI_ENVELOPE_ONLY) != 0;
+  std::string raw;
+  StoreEntry entry;
+  uint32_t rc = m_store->read_raw(id, envelope ? ReadPart::HeadersOnly : ReadPart::Whole, &raw,
+                                  &entry);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  MessageContent content = parse_message(raw, envelope);
+  std::vector<std::string> paths;
+  if (!envelope && (flags & MAPI_SUPPRESS_ATTACH) == 0) {
+    rc = m_attachments.write(content.attachments, &paths);
+    if (rc != SUCCESS_SUCCESS) return rc;
+  }
+  if ((flags & MAPI_PEEK) == 0) {
+    rc = m_store->mark_read(id);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    entry.unread = false;
+  }
+  auto arena = lay_out(content, entry, envelope ? BodyPart::EnvelopeOnly : BodyPart::Whole, paths);
+  *out = register_arena(std::move(arena));
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t Session::save(const MapiMessage* msg, char* id_in_out) {
+  if (msg == nullptr || id_in_out == nullptr) return MAPI_E_FAILURE;
+  OutgoingMessage out;
+  if (!take_message(msg, &out)) return MAPI_E_INVALID_MESSAGE;
+  // The store fills in the originator: the profile's user.
+  out.from = {m_profile.display_name, m_profile.address};
+  std::string raw;
+  if (!compose_message(out, &raw, nullptr)) return MAPI_E_ATTACHMENT_NOT_FOUND;
+  if (raw.empty()) return MAPI_E_FAILURE;
+  std::string new_id;
+  uint32_t rc = m_store->save(raw, (msg->flFlags & MAPI_UNREAD) != 0, id_in_out, &new_id);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  std::memcpy(id_in_out, new_id.c_str(), new_id.size() + 1);
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t Session::remove(const char* id) {
+  if (id == nullptr || *id == '\0') return MAPI_E_INVALID_MESSAGE;
+  return m_store->remove(id);
+}
+
+uint32_t Session::send(const MapiMessage* msg) {
+  OutgoingMessage out;
+  if (msg == nullptr || !take_message(msg, &out)) return MAPI_E_INVALID_MESSAGE;
+  out.from = {m_profile.display_name, m_profile.address};
+  std::vector<std::string> addresses;
+  for (const Recipient& r : out.recipients) {
+    if (r.cls == RecipClass::Orig) continue;
+    if (r.who.address.empty()) return MAPI_E_UNKNOWN_RECIPIENT;
+    addresses.push_back(r.who.address);
+  }
+  if (addresses.empty()) return MAPI_E_INVALID_RECIPS;
+  std::string copy, wire;
+  if (!compose_message(out, &copy, &wire)) return MAPI_E_ATTACHMENT_NOT_FOUND;
+  uint32_t rc = send_message(m_profile.transport, addresses, wire);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  // The copy keeps the Bcc line, as the sender's own record. Failing to
+  // keep it does not undo a delivery that has happened.
+  m_store->keep_sent(copy);
+  return SUCCESS_SUCCESS;
+}
+
+}  // namespace pbmapi

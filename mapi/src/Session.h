@@ -1,0 +1,43 @@
+// One Simple MAPI session: a profile, its open store and its private
+// attachment folder. Sessions share nothing, so two logons of one program
+// (or of the program and a test) never see each other's walks or files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AttachmentFolder.h"
+#include "Profile.h"
+#include "mapi.h"
+#include "store/Store.h"
+
+namespace pbmapi {
+
+class Session {
+ public:
+  // Opens the profile's store. MAPI_E_LOGIN_FAILURE when it cannot be.
+  static uint32_t open(const Profile& profile, std::unique_ptr<Session>* out);
+
+  uint32_t find_next(const char* type, const char* seed, FLAGS flags, char* out_id);
+  uint32_t read(const char* id, FLAGS flags, lpMapiMessage* out);
+  uint32_t save(const MapiMessage* msg, char* id_in_out);
+  uint32_t remove(const char* id);
+  // Delivers without a dialog, then keeps a copy in Sent.
+  uint32_t send(const MapiMessage* msg);
+
+  const Profile& profile() const { return m_profile; }
+
+ private:
+  Session(Profile profile, std::unique_ptr<Store> store);
+
+  Profile m_profile;
+  std::unique_ptr<Store> m_store;
+  AttachmentFolder m_attachments;
+};
+
+// The live sessions by handle; handles are never 0 and never reused.
+LHANDLE add_session(std::unique_ptr<Session> s);
+Session* find_session(LHANDLE h);
+bool remove_session(LHANDLE h);
+
+}  // namespace pbmapi

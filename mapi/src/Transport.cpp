@@ -1,0 +1,90 @@
+#include "Transport.h"
+
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "mapi.h"
+
+extern char** environ;
+
+namespace pbmapi {
+
+std::vector<std::string> split_command(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, have = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      have = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (have) words.push_back(cur);
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) words.push_back(cur);
+  return words;
+}
+
+uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
+                      const std::string& raw) {
+  if (transport.rfind("smtp://", 0) == 0 || transport.rfind("smtps://", 0) == 0)
+    return MAPI_E_NOT_SUPPORTED;
+  std::string cmd = transport.rfind("sendmail:", 0) == 0 ? transport.substr(9) : transport;
+  std::vector<std::string> argv_s = split_command(cmd);
+  if (argv_s.empty()) return MAPI_E_FAILURE;
+  if (addresses.empty()) return MAPI_E_INVALID_RECIPS;
+  argv_s.push_back("--");
+  for (const std::string& a : addresses) {
+    // An address is one argument; one that could still be read as an
+    // option or holds a line break is refused rather than passed on.
+    if (a.empty() || a[0] == '-' || a.find_first_of("\r\n") != std::string::npos)
+      return MAPI_E_INVALID_RECIPS;
+    argv_s.push_back(a);
+  }
+
+  // The message goes in through an anonymous in-memory file, so no pipe
+  // can block or break while the transport runs.
+  int fd = memfd_create("pbmapi-outgoing", MFD_CLOEXEC);
+  if (fd < 0) return MAPI_E_FAILURE;
+  size_t done = 0;
+  while (done < raw.size()) {
+    ssize_t n = ::write(fd, raw.data() + done, raw.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return MAPI_E_FAILURE;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::lseek(fd, 0, SEEK_SET);
+
+  std::vector<char*> argv;
+  for (std::string& s : argv_s) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 0);
+  pid_t pid = -1;
+  int rc = argv_s[0].find('/') != std::string::npos
+               ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+               : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fd);
+  if (rc != 0) return MAPI_E_FAILURE;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return MAPI_E_FAILURE;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+}
+
+}  // namespace pbmapi

@@ -1,0 +1,19 @@
+// Sending a composed message through the profile's transport. A
+// sendmail-style command is run directly (no shell): its words, then "--"
+// and the recipients' addresses as separate arguments, the message on its
+// standard input. SMTP URLs are not handled yet (MAPI_E_NOT_SUPPORTED).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pbmapi {
+
+// The words of a command line: split at blanks, with "..." grouping words
+// that contain blanks. No other character is special.
+std::vector<std::string> split_command(const std::string& command_line);
+
+uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
+                      const std::string& raw);
+
+}  // namespace pbmapi

@@ -1,0 +1,422 @@
+#include "store/MaildirStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <tuple>
+
+#include "MimeReader.h"
+#include "mapi.h"
+
+namespace fs = std::filesystem;
+
+namespace pbmapi {
+
+namespace {
+
+// The info part of a Maildir name: "unique:2,FLAGS". Names without it are
+// messages nobody has looked at yet (they normally sit in new/).
+std::string flags_of(const std::string& name) {
+  size_t colon = name.find(':');
+  if (colon == std::string::npos) return {};
+  std::string info = name.substr(colon + 1);
+  if (info.rfind("2,", 0) != 0) return {};
+  return info.substr(2);
+}
+
+std::string unique_of(const std::string& name) {
+  size_t colon = name.find(':');
+  return colon == std::string::npos ? name : name.substr(0, colon);
+}
+
+uint64_t fnv1a(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// Flags in a Maildir name are kept in ASCII order.
+std::string name_with_flag(const std::string& name, char flag) {
+  std::string flags = flags_of(name);
+  if (flags.find(flag) == std::string::npos) flags.push_back(flag);
+  std::sort(flags.begin(), flags.end());
+  return unique_of(name) + ":2," + flags;
+}
+
+int64_t mtime_of(const fs::path& p) {
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtim.tv_sec);
+}
+
+bool write_all(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_header_part(const fs::path& path, std::string* out) {
+  out->clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  // Headers beyond this size are cut: the envelope of such a file is still
+  // read, from what came before.
+  constexpr size_t kMaxHeader = 32u << 20;
+  char buf[16384];
+  size_t scanned = 0;
+  bool done = false;
+  while (!done && out->size() < kMaxHeader) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out->append(buf, static_cast<size_t>(n));
+    // Look for the empty line from a little before the new data, since the
+    // line ends may straddle two reads.
+    size_t from = scanned >= 3 ? scanned - 3 : 0;
+    if (out->compare(0, 1, "\n") == 0 || out->compare(0, 2, "\r\n") == 0) {
+      out->resize(out->compare(0, 1, "\n") == 0 ? 1 : 2);
+      break;
+    }
+    for (size_t i = from; i + 1 < out->size(); ++i) {
+      if ((*out)[i] != '\n') continue;
+      if ((*out)[i + 1] == '\n') {
+        out->resize(i + 2);
+        done = true;
+        break;
+      }
+      if ((*out)[i + 1] == '\r' && i + 2 < out->size() && (*out)[i + 2] == '\n') {
+        out->resize(i + 3);
+        done = true;
+        break;
+      }
+    }
+    scanned = out->size();
+  }
+  ::close(fd);
+  return true;
+}
+
+MaildirStore::MaildirStore(Options options) : m_options(std::move(options)) {}
+
+fs::path MaildirStore::Item::path(const fs::path& root) const {
+  return root / (in_new ? "new" : "cur") / file_name;
+}
+
+bool MaildirStore::ensure_folder(const fs::path& folder) const {
+  std::error_code ec;
+  for (const char* sub : {"cur", "new", "tmp"}) {
+    fs::create_directories(folder / sub, ec);
+    if (!fs::is_directory(folder / sub, ec)) return false;
+  }
+  return true;
+}
+
+uint32_t MaildirStore::open() {
+  return ensure_folder(m_options.root) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+}
+
+std::string MaildirStore::id_from_file_name(const std::string& file_name) {
+  std::string unique = unique_of(file_name);
+  bool plain = !unique.empty() && unique.size() <= PB_MAPI_MAX_MSGID && unique[0] != '~';
+  for (unsigned char c : unique) {
+    if (c < 0x21 || c > 0x7e) plain = false;
+  }
+  if (plain) return unique;
+  char buf[32];
+  snprintf(buf, sizeof buf, "~%016llx", static_cast<unsigned long long>(fnv1a(unique)));
+  return buf;
+}
+
+bool MaildirStore::list(bool unread_only, std::vector<Item>* items) const {
+  items->clear();
+  for (bool in_new : {true, false}) {
+    fs::path dir = m_options.root / (in_new ? "new" : "cur");
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return false;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) return false;
+      std::string name = it->path().filename().string();
+      // Dot files are the writers' temporaries and other tools' notes.
+      if (name.empty() || name[0] == '.') continue;
+      Item item;
+      item.in_new = in_new;
+      item.file_name = name;
+      item.seen = flags_of(name).find('S') != std::string::npos;
+      if (unread_only && !item.unread()) continue;
+      std::error_code tec;
+      if (!it->is_regular_file(tec)) continue;
+      item.id = id_from_file_name(name);
+      item.received = mtime_of(it->path());
+      items->push_back(std::move(item));
+    }
+  }
+  std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
+    return std::tie(a.received, a.id) < std::tie(b.received, b.id);
+  });
+  return true;
+}
+
+bool MaildirStore::locate(const std::string& id, Item* item) {
+  auto hit = m_walk_index.find(id);
+  if (hit != m_walk_index.end()) {
+    const Item& known = m_walk[hit->second];
+    if (::access(known.path(m_options.root).c_str(), F_OK) == 0) {
+      *item = known;
+      return true;
+    }
+  }
+  // Not in the walk, or moved since: look at the names (no times needed).
+  for (bool in_new : {true, false}) {
+    std::error_code ec;
+    fs::directory_iterator it(m_options.root / (in_new ? "new" : "cur"), ec);
+    if (ec) continue;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      std::string name = it->path().filename().string();
+      if (name.empty() || name[0] == '.') continue;
+      if (id_from_file_name(name) != id) continue;
+      item->id = id;
+      item->file_name = name;
+      item->in_new = in_new;
+      item->seen = flags_of(name).find('S') != std::string::npos;
+      item->received = mtime_of(it->path());
+      if (hit != m_walk_index.end()) m_walk[hit->second] = *item;
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::string& MaildirStore::type_of(const Item& item) {
+  auto hit = m_types.find(item.id);
+  if (hit != m_types.end()) return hit->second;
+  std::string headers;
+  std::string type = PB_MAPI_TYPE_NOTE;
+  if (read_header_part(item.path(m_options.root), &headers)) type = message_type_of(headers);
+  return m_types.emplace(item.id, std::move(type)).first->second;
+}
+
+bool MaildirStore::type_matches(const FindQuery& query, const Item& item) {
+  const std::string& type = type_of(item);
+  if (query.message_type.empty()) return strncasecmp(type.c_str(), "IPC.", 4) != 0;
+  return strcasecmp(type.c_str(), query.message_type.c_str()) == 0;
+}
+
+uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed_id,
+                                 std::string* out) {
+  // A new walk, or one made for other flags, lists the folders afresh.
+  if (seed_id.empty() || !m_walk_valid || m_walk_unread_only != query.unread_only) {
+    std::tuple<int64_t, std::string> seed_key{INT64_MIN, ""};
+    bool have_seed = seed_id.empty();
+    if (!seed_id.empty()) {
+      Item seed;
+      if (locate(seed_id, &seed)) {
+        seed_key = {seed.received, seed.id};
+        have_seed = true;
+      }
+    }
+    if (!have_seed) return MAPI_E_INVALID_MESSAGE;
+    m_walk_valid = false;
+    if (!list(query.unread_only, &m_walk)) return MAPI_E_FAILURE;
+    m_walk_unread_only = query.unread_only;
+    m_walk_index.clear();
+    for (size_t i = 0; i < m_walk.size(); ++i) m_walk_index[m_walk[i].id] = i;
+    m_walk_valid = true;
+    size_t start = 0;
+    if (!seed_id.empty()) {
+      start = static_cast<size_t>(
+          std::upper_bound(m_walk.begin(), m_walk.end(), seed_key,
+                           [](const auto& key, const Item& it) {
+                             return key < std::tie(it.received, it.id);
+                           }) -
+          m_walk.begin());
+    }
+    for (size_t i = start; i < m_walk.size(); ++i) {
+      if (!type_matches(query, m_walk[i])) continue;
+      *out = m_walk[i].id;
+      return SUCCESS_SUCCESS;
+    }
+    return MAPI_E_NO_MESSAGES;
+  }
+
+  auto hit = m_walk_index.find(seed_id);
+  if (hit == m_walk_index.end()) {
+    m_walk_valid = false;
+    return find_next(query, seed_id, out);
+  }
+  for (size_t i = hit->second + 1; i < m_walk.size(); ++i) {
+    const Item& item = m_walk[i];
+    // The file may have been read, renamed or deleted since the listing
+    // (by us or by the user's mail client): then list again.
+    if (::access(item.path(m_options.root).c_str(), F_OK) != 0) {
+      m_walk_valid = false;
+      return find_next(query, seed_id, out);
+    }
+    if (!type_matches(query, item)) continue;
+    *out = item.id;
+    return SUCCESS_SUCCESS;
+  }
+  return MAPI_E_NO_MESSAGES;
+}
+
+uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::string* raw,
+                                StoreEntry* entry) {
+  Item item;
+  if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
+  fs::path p = item.path(m_options.root);
+  if (part == ReadPart::HeadersOnly) {
+    if (!read_header_part(p, raw)) return MAPI_E_FAILURE;
+  } else {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return MAPI_E_FAILURE;
+    raw->clear();
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      raw->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  }
+  if (entry != nullptr) {
+    entry->id = item.id;
+    entry->unread = item.unread();
+    entry->received = item.received;
+  }
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t MaildirStore::mark_read(const std::string& id) {
+  Item item;
+  if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
+  if (!item.unread()) return SUCCESS_SUCCESS;
+  std::string new_name = name_with_flag(item.file_name, 'S');
+  fs::path from = item.path(m_options.root);
+  fs::path to = m_options.root / "cur" / new_name;
+  if (::rename(from.c_str(), to.c_str()) != 0) return MAPI_E_FAILURE;
+  auto hit = m_walk_index.find(id);
+  if (hit != m_walk_index.end()) {
+    Item& known = m_walk[hit->second];
+    known.file_name = new_name;
+    known.in_new = false;
+    known.seen = true;
+  }
+  return SUCCESS_SUCCESS;
+}
+
+std::string MaildirStore::make_unique_name() {
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  char host[256] = "localhost";
+  gethostname(host, sizeof host - 1);
+  host[sizeof host - 1] = '\0';
+  // '/' and ':' cannot stand in a Maildir name; the usual escapes are used.
+  std::string h;
+  for (const char* c = host; *c; ++c) {
+    if (*c == '/') h += "\\057";
+    else if (*c == ':') h += "\\072";
+    else h += *c;
+  }
+  char buf[128];
+  snprintf(buf, sizeof buf, "%lld.M%06ldP%dQ%u.", static_cast<long long>(tv.tv_sec),
+           static_cast<long>(tv.tv_usec), static_cast<int>(getpid()), ++m_counter);
+  std::string name = buf + h;
+  // Identifiers must stay short: a long host name is cut here rather than
+  // turning every identifier into a hash.
+  if (name.size() > PB_MAPI_MAX_MSGID) name.resize(PB_MAPI_MAX_MSGID);
+  return name;
+}
+
+uint32_t MaildirStore::write_new_file(const fs::path& folder, const std::string& raw,
+                                      bool unread, std::string* unique) {
+  if (!ensure_folder(folder)) return MAPI_E_FAILURE;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = make_unique_name();
+    fs::path tmp = folder / "tmp" / name;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return MAPI_E_FAILURE;
+    }
+    bool ok = write_all(fd, raw) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+      ::unlink(tmp.c_str());
+      return MAPI_E_DISK_FULL;
+    }
+    fs::path dest = unread ? folder / "new" / name : folder / "cur" / (name + ":2,S");
+    // link + unlink refuses to replace an existing file, which rename would.
+    if (::link(tmp.c_str(), dest.c_str()) != 0) {
+      ::unlink(tmp.c_str());
+      if (errno == EEXIST) continue;
+      return MAPI_E_FAILURE;
+    }
+    ::unlink(tmp.c_str());
+    *unique = name;
+    return SUCCESS_SUCCESS;
+  }
+  return MAPI_E_FAILURE;
+}
+
+uint32_t MaildirStore::save(const std::string& raw, bool unread, const std::string& replace_id,
+                            std::string* new_id) {
+  Item old;
+  bool replacing = !replace_id.empty();
+  if (replacing && !locate(replace_id, &old)) return MAPI_E_INVALID_MESSAGE;
+  std::string unique;
+  uint32_t rc = write_new_file(m_options.root, raw, unread, &unique);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  // The old message goes only once the new one is safely in place.
+  if (replacing) ::unlink(old.path(m_options.root).c_str());
+  m_walk_valid = false;
+  *new_id = id_from_file_name(unique);
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t MaildirStore::remove(const std::string& id) {
+  Item item;
+  if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
+  fs::path trash = m_options.root / m_options.trash_folder;
+  if (!ensure_folder(trash)) return MAPI_E_FAILURE;
+  fs::path from = item.path(m_options.root);
+  fs::path to = trash / (item.in_new ? "new" : "cur") / item.file_name;
+  // A message of the same name already in the trash is kept as well.
+  for (int n = 1; ::access(to.c_str(), F_OK) == 0 && n < 1000; ++n) {
+    to = trash / (item.in_new ? "new" : "cur") /
+         (unique_of(item.file_name) + "-" + std::to_string(n) +
+          item.file_name.substr(unique_of(item.file_name).size()));
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return MAPI_E_FAILURE;
+  m_types.erase(id);
+  m_walk_valid = false;
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t MaildirStore::keep_sent(const std::string& raw) {
+  std::string unique;
+  return write_new_file(m_options.root / m_options.sent_folder, raw, false, &unique);
+}
+
+}  // namespace pbmapi

@@ -1,0 +1,92 @@
+// A Maildir (and its Maildir++ sub-folders for deleted and sent mail) as a
+// Simple MAPI store, on std::filesystem.
+//
+// Identifiers are the unique part of a message's file name (before ":"),
+// or "~" and a hash of it when that part is longer than the identifier
+// limit or holds characters that are not plain printable ASCII. A message
+// is unread while it is in new/ or its flags lack S. Received order is the
+// file's modification time (delivery time; mail fetchers set it to the
+// server's arrival date), then the unique name.
+//
+// A walk lists the folders once, at its first step, and keeps that list
+// for the steps that follow; a step whose next file has moved lists again.
+// Message types are learnt from each message's header once per store
+// object, since a Maildir file's content never changes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/Store.h"
+
+namespace pbmapi {
+
+class MaildirStore : public Store {
+ public:
+  struct Options {
+    std::filesystem::path root;
+    std::string trash_folder = ".Trash";
+    std::string sent_folder = ".Sent";
+  };
+
+  explicit MaildirStore(Options options);
+
+  // Makes sure the folder and its cur, new and tmp exist (creating them
+  // when absent). SUCCESS_SUCCESS or MAPI_E_FAILURE.
+  uint32_t open();
+
+  uint32_t find_next(const FindQuery& query, const std::string& seed_id,
+                     std::string* out) override;
+  uint32_t read_raw(const std::string& id, ReadPart part, std::string* raw,
+                    StoreEntry* entry) override;
+  uint32_t mark_read(const std::string& id) override;
+  uint32_t save(const std::string& raw, bool unread, const std::string& replace_id,
+                std::string* new_id) override;
+  uint32_t remove(const std::string& id) override;
+  uint32_t keep_sent(const std::string& raw) override;
+
+  // The identifier of a Maildir file name (exposed for the tests).
+  static std::string id_from_file_name(const std::string& file_name);
+
+ private:
+  struct Item {
+    std::string id;
+    std::string file_name;  // name inside new/ or cur/
+    bool in_new = false;
+    bool seen = false;      // S flag
+    int64_t received = 0;
+    bool unread() const { return in_new || !seen; }
+    std::filesystem::path path(const std::filesystem::path& root) const;
+  };
+
+  // Lists new/ and cur/. With unread_only, read messages are skipped before
+  // their time is asked, which is what keeps a walk over a large, mostly
+  // read folder cheap. False when the folder cannot be listed.
+  bool list(bool unread_only, std::vector<Item>* items) const;
+  // Finds the message by identifier, from the last listing when its file
+  // is still there, else by listing again.
+  bool locate(const std::string& id, Item* item);
+  const std::string& type_of(const Item& item);
+  bool type_matches(const FindQuery& query, const Item& item);
+  std::string make_unique_name();
+  uint32_t write_new_file(const std::filesystem::path& folder, const std::string& raw,
+                          bool unread, std::string* unique);
+  bool ensure_folder(const std::filesystem::path& folder) const;
+
+  Options m_options;
+  // The listing of the walk in progress and what it was made for.
+  std::vector<Item> m_walk;
+  bool m_walk_unread_only = false;
+  bool m_walk_valid = false;
+  std::unordered_map<std::string, size_t> m_walk_index;  // id -> index in m_walk
+  std::unordered_map<std::string, std::string> m_types;  // id -> message type
+  unsigned m_counter = 0;  // makes unique names of one process and second distinct
+};
+
+// Reads the header part of a message file: everything up to and including
+// the first empty line (or the whole file when it has none).
+bool read_header_part(const std::filesystem::path& path, std::string* out);
+
+}  // namespace pbmapi

@@ -1,0 +1,59 @@
+// What a mail store gives the Simple MAPI calls. The Maildir store is the
+// one we have; an IMAP store implements the same interface.
+//
+// Identifiers are stable text of at most PB_MAPI_MAX_MSGID characters,
+// made by the store. Every operation reports a Simple MAPI code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MessageData.h"
+
+namespace pbmapi {
+
+// What a find or a read needs to know about one message besides its text.
+struct StoreEntry {
+  std::string id;
+  bool unread = false;
+  int64_t received = 0;  // delivery time, seconds since the epoch
+};
+
+enum class ReadPart { HeadersOnly, Whole };
+
+struct FindQuery {
+  std::string message_type;  // empty: every message except "IPC." types
+  bool unread_only = false;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // The id of the first message after seed_id (empty: the first) in
+  // received order that satisfies the query, into *out. MAPI_E_NO_MESSAGES
+  // at the end; MAPI_E_INVALID_MESSAGE when the seed is unknown.
+  virtual uint32_t find_next(const FindQuery& query, const std::string& seed_id,
+                             std::string* out) = 0;
+
+  // The raw message: headers only (up to the blank line) or the whole file.
+  virtual uint32_t read_raw(const std::string& id, ReadPart part, std::string* raw,
+                            StoreEntry* entry) = 0;
+
+  // Marks the message read (a no-op when it already is).
+  virtual uint32_t mark_read(const std::string& id) = 0;
+
+  // Stores a complete RFC 5322 message; unread chooses its state. When
+  // replace_id is not empty that message is replaced.
+  virtual uint32_t save(const std::string& raw, bool unread, const std::string& replace_id,
+                        std::string* new_id) = 0;
+
+  // Moves the message to the deleted-items folder.
+  virtual uint32_t remove(const std::string& id) = 0;
+
+  // Keeps a copy of a message that was sent.
+  virtual uint32_t keep_sent(const std::string& raw) = 0;
+};
+
+}  // namespace pbmapi

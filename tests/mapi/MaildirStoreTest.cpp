@@ -1,0 +1,276 @@
+// The provider over a real Maildir: walks, peeks, reads, deletes, the
+// own-address probe, buffers and sessions.
+#include <cstring>
+
+#include "MapiTestSupport.h"
+
+namespace mapitest {
+namespace {
+
+const time_t T0 = 1798000000;  // some time in December 2026
+
+class MaildirStore : public MaildirWorld {};
+
+TEST_F(MaildirStore, UnreadOnlyWalkGivesExactlyTheUnreadInReceivedOrder) {
+  // Names sort the other way round from delivery times, so an order by
+  // name would fail; two messages share one time and go by name then.
+  deliver("9000.A.host", "new", "", T0 + 10, simple_message("first"));
+  deliver("8000.B.host", "cur", ":2,S", T0 + 15, simple_message("read one"));
+  deliver("7000.C.host", "cur", ":2,RF", T0 + 20, simple_message("seen flag missing"));
+  deliver("6000.D.host", "new", "", T0 + 30, simple_message("same time b"));
+  deliver("5000.E.host", "new", "", T0 + 30, simple_message("same time a"));
+  deliver("4000.F.host", "cur", ":2,FS", T0 + 40, simple_message("read two"));
+  // A hidden message (an unread probe left behind) is never ordinary mail.
+  deliver("3000.G.host", "new", "", T0 + 50,
+          simple_message("WhoAmI", "x <x@y>", "X-Postbell-Message-Type: IPC.WhoAmI.Note\n"));
+  logon_default();
+
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"9000.A.host", "7000.C.host",
+                                                              "5000.E.host", "6000.D.host"}));
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"9000.A.host", "8000.B.host", "7000.C.host",
+                                               "5000.E.host", "6000.D.host", "4000.F.host"}));
+  EXPECT_EQ(walk(0, "IPC.WhoAmI.Note"), (std::vector<std::string>{"3000.G.host"}));
+}
+
+TEST_F(MaildirStore, WalkOfAnEmptyStoreEndsAtOnceAndAnUnknownSeedIsRefused) {
+  logon_default();
+  char found[512];
+  EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
+            (ULONG)MAPI_E_NO_MESSAGES);
+  EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>("no-such-id"), 0, 0, found),
+            (ULONG)MAPI_E_INVALID_MESSAGE);
+}
+
+TEST_F(MaildirStore, WalkGoesOnWhenTheSeedWasReadMeanwhile) {
+  auto a = deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  deliver("2.b", "new", "", T0 + 2, simple_message("b"));
+  logon_default();
+  char found[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_STREQ(found, "1.a");
+  // The user's mail client reads the seed message before the next step.
+  fs::rename(a.path, maildir / "cur" / "1.a:2,S");
+  char next[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, found, MAPI_UNREAD_ONLY, 0, next),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_STREQ(next, "2.b");
+}
+
+TEST_F(MaildirStore, EnvelopePeeksLeaveEveryFileAsItWas) {
+  deliver("1.new", "new", "", T0 + 1, simple_message("in new"));
+  deliver("2.unseen", "cur", ":2,R", T0 + 2, simple_message("in cur unseen"));
+  deliver("3.seen", "cur", ":2,S", T0 + 3, simple_message("in cur seen"));
+  logon_default();
+  auto before = files();
+  for (const std::string& id : walk(0)) {
+    for (FLAGS f : {FLAGS(MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH),
+                    FLAGS(MAPI_PEEK)}) {
+      lpMapiMessage m = read(id, f);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(lib->FreeBuffer(m), (ULONG)SUCCESS_SUCCESS);
+    }
+  }
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.new", "2.unseen"}));
+}
+
+TEST_F(MaildirStore, EnvelopeCarriesTheFieldsThePopupNeeds) {
+  deliver("1.x", "new", "", T0,
+          "From: =?iso-8859-1?q?J=F6rg?= <joerg@example.org>\n"
+          "To: Bob <bob@example.org>, carol@example.org\nCc: Dan <dan@example.org>\n"
+          "Subject: =?utf-8?b?R3LDvMOfZQ==?=\n"
+          "Disposition-Notification-To: joerg@example.org\n\nbody\n");
+  logon_default();
+  lpMapiMessage m = read("1.x", MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszSubject, "Grüße");
+  ASSERT_NE(m->lpOriginator, nullptr);
+  EXPECT_EQ(m->lpOriginator->ulRecipClass, (ULONG)MAPI_ORIG);
+  EXPECT_STREQ(m->lpOriginator->lpszName, "Jörg");
+  EXPECT_STREQ(m->lpOriginator->lpszAddress, "joerg@example.org");
+  ASSERT_EQ(m->lpOriginator->ulEIDSize, strlen("SMTP:joerg@example.org"));
+  EXPECT_EQ(m->flFlags, (ULONG)(MAPI_UNREAD | MAPI_RECEIPT_REQUESTED));
+  EXPECT_STREQ(m->lpszMessageType, PB_MAPI_TYPE_NOTE);
+  EXPECT_EQ(m->lpszNoteText, nullptr);  // the envelope has no body
+  ASSERT_EQ(m->nRecipCount, 3u);
+  EXPECT_EQ(m->lpRecips[0].ulRecipClass, (ULONG)MAPI_TO);
+  EXPECT_STREQ(m->lpRecips[1].lpszName, "carol@example.org");  // no name: the address
+  EXPECT_EQ(m->lpRecips[2].ulRecipClass, (ULONG)MAPI_CC);
+  // The received date in local time.
+  char expect[32];
+  time_t t = T0;
+  struct tm tm;
+  localtime_r(&t, &tm);
+  strftime(expect, sizeof expect, "%Y/%m/%d %H:%M", &tm);
+  EXPECT_STREQ(m->lpszDateReceived, expect);
+  lib->FreeBuffer(m);
+}
+
+TEST_F(MaildirStore, ReportsGetTypesBothClientModesRecognise) {
+  deliver("1.mdn", "new", "", T0 + 1,
+          simple_message("Read: hi", "a <a@b>",
+                         "Content-Type: multipart/report; report-type=disposition-notification;"
+                         " boundary=\"b\"\n"));
+  deliver("2.dsn", "new", "", T0 + 2,
+          simple_message("Undeliverable", "MAILER-DAEMON <m@b>",
+                         "Content-Type: multipart/report; report-type=delivery-status;"
+                         " boundary=\"b\"\n"));
+  logon_default();
+  for (const char* id : {"1.mdn", "2.dsn"}) {
+    lpMapiMessage m = read(id, MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+    ASSERT_NE(m, nullptr);
+    std::string type = m->lpszMessageType;
+    std::string upper = type;
+    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    // The Exchange-mode test upper-cases; the Microsoft Mail one does not.
+    EXPECT_TRUE(upper.find("REPORT.IPM.NOTE.IPNRN") != std::string::npos ||
+                upper.find("REPORT.IPM.NOTE.DR") != std::string::npos)
+        << type;
+    EXPECT_NE(type.find("Read Receipt"), std::string::npos) << type;
+    lib->FreeBuffer(m);
+  }
+}
+
+TEST_F(MaildirStore, ReadWithoutPeekMarksExactlyThatMessage) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  deliver("2.b", "new", "", T0 + 2, simple_message("b"));
+  deliver("3.c", "cur", ":2,FR", T0 + 3, simple_message("c"));
+  logon_default();
+  for (const char* id : {"2.b", "3.c"}) {
+    lpMapiMessage m = read(id, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->flFlags & MAPI_UNREAD, 0u);
+    EXPECT_STREQ(m->lpszNoteText, "Hello.\n");
+    lib->FreeBuffer(m);
+  }
+  EXPECT_EQ(files(), (std::set<std::string>{"new/1.a", "cur/2.b:2,S", "cur/3.c:2,FRS"}));
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a"}));
+}
+
+TEST_F(MaildirStore, DeleteMovesTheMessageToTrash) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  deliver("2.b", "cur", ":2,S", T0 + 2, simple_message("b"));
+  logon_default();
+  EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>("1.a"), 0, 0), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>("2.b"), 0, 0), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(files(), (std::set<std::string>{".Trash/new/1.a", ".Trash/cur/2.b:2,S"}));
+  EXPECT_TRUE(walk(0).empty());
+  EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>("1.a"), 0, 0),
+            (ULONG)MAPI_E_INVALID_MESSAGE);
+}
+
+TEST_F(MaildirStore, ProbeSavedFoundByTypeAndDeletedLeavesNoProbe) {
+  write_profiles("[Defaults]\nDefaultProfile=Home\n[Home]\nStore=" + maildir.string() +
+                 "\nName=Jane Doe\nAddress=jane@example.org\n");
+  deliver("1.a", "new", "", T0, simple_message("ordinary"));
+  logon_default();
+
+  MapiRecipDesc anybody{0, MAPI_TO, const_cast<char*>("Anybody"), nullptr, 0, nullptr};
+  MapiMessage probe{};
+  probe.lpszSubject = const_cast<char*>("WhoAmI message");
+  probe.lpszNoteText = const_cast<char*>("Test");
+  probe.lpszMessageType = const_cast<char*>("IPC.WhoAmI.Note");
+  probe.nRecipCount = 1;
+  probe.lpRecips = &anybody;
+  char saved[512] = "";
+  ASSERT_EQ(lib->SaveMail(session, 0, &probe, 0, 0, saved), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_GT(strlen(saved), 0u);
+  EXPECT_LE(strlen(saved), (size_t)PB_MAPI_MAX_MSGID);
+  // The probe is no ordinary mail: unread walks never announce it.
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a"}));
+
+  char found[512];
+  ASSERT_EQ(lib->FindNext(session, 0, const_cast<char*>("IPC.WhoAmI.Note"), const_cast<char*>(""),
+                          0, 0, found),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_STREQ(found, saved);
+  lpMapiMessage m = read(found, MAPI_PEEK);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszMessageType, "IPC.WhoAmI.Note");
+  EXPECT_STREQ(m->lpOriginator->lpszName, "Jane Doe");
+  EXPECT_STREQ(m->lpOriginator->lpszAddress, "jane@example.org");
+  lib->FreeBuffer(m);
+  EXPECT_EQ(lib->DeleteMail(session, 0, found, 0, 0), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(lib->FindNext(session, 0, const_cast<char*>("IPC.WhoAmI.Note"), const_cast<char*>(""),
+                          0, 0, found),
+            (ULONG)MAPI_E_NO_MESSAGES);
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"1.a"}));
+}
+
+TEST_F(MaildirStore, FreeBufferFreesOnceAndRefusesWhatItDidNotHandOut) {
+  deliver("1.a", "new", "", T0, simple_message("a"));
+  logon_default();
+  lpMapiMessage m = read("1.a", MAPI_PEEK);
+  ASSERT_NE(m, nullptr);
+  int local = 0;
+  EXPECT_EQ(lib->FreeBuffer(&local), (ULONG)MAPI_E_FAILURE);
+  EXPECT_EQ(lib->FreeBuffer(m->lpszSubject), (ULONG)MAPI_E_FAILURE);  // inside, not the message
+  EXPECT_EQ(lib->FreeBuffer(m), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(lib->FreeBuffer(m), (ULONG)MAPI_E_FAILURE);
+  EXPECT_EQ(lib->FreeBuffer(nullptr), (ULONG)SUCCESS_SUCCESS);
+}
+
+TEST_F(MaildirStore, DefaultLogonCreatesTheMaildir) {
+  ASSERT_FALSE(fs::exists(maildir));
+  logon_default();
+  for (const char* sub : {"cur", "new", "tmp"}) EXPECT_TRUE(fs::is_directory(maildir / sub));
+}
+
+TEST_F(MaildirStore, LogonRefusals) {
+  write_profiles("[Home]\nStore=" + maildir.string() + "\n[Broken]\nName=no store\n");
+  LHANDLE h = 77;
+  EXPECT_EQ(lib->Logon(0, const_cast<char*>("Nobody"), nullptr, 0, 0, &h),
+            (ULONG)MAPI_E_LOGIN_FAILURE);
+  EXPECT_EQ(h, 0u);
+  EXPECT_EQ(lib->Logon(0, const_cast<char*>("Broken"), nullptr, 0, 0, &h),
+            (ULONG)MAPI_E_LOGIN_FAILURE);
+  // A store path that is a file cannot be opened.
+  fs::create_directories(root);
+  std::ofstream(root / "plainfile") << "x";
+  write_profiles("[Home]\nStore=" + (root / "plainfile").string() + "\n");
+  EXPECT_EQ(lib->Logon(0, const_cast<char*>("home"), nullptr, 0, 0, &h),
+            (ULONG)MAPI_E_LOGIN_FAILURE);
+}
+
+TEST_F(MaildirStore, SessionsAreIndependent) {
+  write_profiles("[Other]\nStore=" + (root / "Other").string() + "\n");
+  deliver("1.a", "new", "", T0, simple_message("a"));
+  logon_default();
+  LHANDLE other = 0;
+  ASSERT_EQ(lib->Logon(0, const_cast<char*>("Other"), nullptr, 0, 0, &other),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_NE(other, session);
+  char found[512];
+  EXPECT_EQ(lib->FindNext(other, 0, nullptr, const_cast<char*>(""), 0, 0, found),
+            (ULONG)MAPI_E_NO_MESSAGES);
+  EXPECT_EQ(lib->Logoff(other, 0, 0, 0), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(lib->FindNext(other, 0, nullptr, const_cast<char*>(""), 0, 0, found),
+            (ULONG)MAPI_E_INVALID_SESSION);
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"1.a"}));
+}
+
+TEST_F(MaildirStore, CallsOutsideTheContractAreNotSupported) {
+  logon_default();
+  EXPECT_EQ(lib->SendDocuments(0, nullptr, nullptr, nullptr, 0), (ULONG)MAPI_E_NOT_SUPPORTED);
+  EXPECT_EQ(lib->Address(session, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, nullptr),
+            (ULONG)MAPI_E_NOT_SUPPORTED);
+  EXPECT_EQ(lib->Details(session, 0, nullptr, 0, 0), (ULONG)MAPI_E_NOT_SUPPORTED);
+  EXPECT_EQ(lib->ResolveName(session, 0, nullptr, 0, 0, nullptr), (ULONG)MAPI_E_NOT_SUPPORTED);
+}
+
+TEST_F(MaildirStore, AVanishedStoreGivesAFailureNotACrash) {
+  deliver("1.a", "new", "", T0, simple_message("a"));
+  logon_default();
+  fs::remove_all(maildir);
+  char found[512];
+  EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), 0, 0, found),
+            (ULONG)MAPI_E_FAILURE);
+  lpMapiMessage m = nullptr;
+  EXPECT_EQ(lib->ReadMail(session, 0, const_cast<char*>("1.a"), 0, 0, &m),
+            (ULONG)MAPI_E_INVALID_MESSAGE);
+  EXPECT_EQ(m, nullptr);
+}
+
+}  // namespace
+}  // namespace mapitest
