@@ -1,8 +1,5 @@
-// The two kernel services the provider needs: the Windows directory and
-// private profile (INI) reads. They go to the platform kernel's
-// GetWindowsDirectory and GetPrivateProfileString; until the kernel
-// library is part of the build (PB_MAPI_HAVE_KERNEL), a local reader of
-// the same files stands in (KernelShim.cpp, marked there).
+// The two kernel services the provider needs, as std::string: the Windows
+// directory and private profile (INI) reads, through the platform kernel.
 #pragma once
 
 #include <string>
