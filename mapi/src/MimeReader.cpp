@@ -225,24 +225,27 @@ class BodyWalker {
       t = valid_utf8(raw.data(), static_cast<gssize>(raw.size()));
     }
     // Text after attachments: each attachment waiting so far gets a
-    // placeholder character of its own in the note text.
+    // placeholder character of its own in the note text, on a line of its
+    // own.
     for (size_t i = m_pending_from; i < m_out->attachments.size(); ++i) {
+      line_break();
       m_out->attachments[i].position = static_cast<int64_t>(m_out->note_text.size());
       m_out->note_text += ' ';
     }
     m_pending_from = m_out->attachments.size();
-    if (!m_out->note_text.empty() && !t.empty() && m_out->note_text.back() != '\n' &&
-        m_had_text)
-      m_out->note_text += '\n';
+    if (!t.empty()) line_break();
     m_out->note_text += t;
-    m_had_text = true;
+  }
+
+  // Starts a new line unless the text is empty or already at one.
+  void line_break() {
+    if (!m_out->note_text.empty() && m_out->note_text.back() != '\n') m_out->note_text += '\n';
   }
 
   void add_attachment(Attachment a) { m_out->attachments.push_back(std::move(a)); }
 
   MessageContent* m_out;
   size_t m_pending_from = 0;  // first attachment not yet given a position
-  bool m_had_text = false;
 };
 
 }  // namespace
