@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "kernel/clock.h"
+#include "kernel_fixture.h"
 #include "test_support.h"
 #include "win/winbase.h"
 
@@ -38,4 +40,19 @@ TEST(SystemFacts, ClocksComeFromTheDriver) {
   EXPECT_EQ(GetTickCount(), DWORD(pb::test::TestDesktop::kStartTick));
   EXPECT_EQ(GetCurrentTime(), GetTickCount());
   EXPECT_EQ(plat::kernel::WallClockMs(), pb::test::TestDesktop::kStartWall);
+}
+
+TEST(OpenFileExist, FindsFilesAndReportsMissingOnes) {
+  kernel_test::TempWinDir win;
+  kernel_test::WriteFile(win.Path("POSTBELL.HLP"), "help");
+  OFSTRUCT of;
+  EXPECT_NE(OpenFile("postbell.hlp", &of, OF_EXIST), HFILE_ERROR);  // bare name, any case
+  EXPECT_EQ(std::string(of.szPathName), win.Path("POSTBELL.HLP"));
+  std::string with_folder = win.Dir() + "\\Postbell.Hlp";
+  EXPECT_NE(OpenFile(with_folder.c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(std::string(of.szPathName), win.Path("POSTBELL.HLP"));
+  EXPECT_EQ(OpenFile("NOHELP.HLP", &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 2);
+  EXPECT_EQ(OpenFile((win.Dir() + "/nofolder/x.hlp").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(OpenFile(win.Dir().c_str(), &of, OF_EXIST), HFILE_ERROR);  // a folder is no file
 }
