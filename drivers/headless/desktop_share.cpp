@@ -193,6 +193,11 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
       Fields args(req.begin() + 2, req.end());
       const std::string& what = args[0];
       std::string error;
+      if (what == "answer" && !w) {
+        // No box named: the newest one of ours.
+        for (const auto& win : st.windows)
+          if (win->info.message_box && win->info.visible && (!w || win->created_ns > w->created_ns)) w = win.get();
+      }
       // Keys and pictures need the driver itself: keys go through the
       // normal input path (so the dialog manager and GetKeyState see them),
       // and the pixels are the ones this driver was last given.
