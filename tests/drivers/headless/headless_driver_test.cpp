@@ -9,6 +9,7 @@
 
 #include "driver/driver.h"
 #include "headless_control.h"
+#include "headless_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -101,7 +102,9 @@ TEST(HeadlessScreen, SizeFromEnvironmentOrControl) {
   EXPECT_EQ(h, 200);
 }
 
-TEST(HeadlessInput, KeyPressTypesTheCharacterOfPrintableKeysLikeAKeyboard) {
+using HeadlessInput = pb::test::HeadlessFixture;
+
+TEST_F(HeadlessInput, KeyPressTypesTheCharacterOfPrintableKeysLikeAKeyboard) {
   struct Case {
     unsigned vk, mods;
     const char* text;  // null: no Text event
@@ -110,7 +113,6 @@ TEST(HeadlessInput, KeyPressTypesTheCharacterOfPrintableKeysLikeAKeyboard) {
       {'N', plat::drv::kModAlt, nullptr}, {'7', 0, "7"}, {'1', plat::drv::kModShift, "!"},
       {0x20, 0, " "}, {0x0D, 0, nullptr}, {0x09, plat::drv::kModShift, nullptr},
   };
-  TestDesktop desk(Clock::Virtual);
   for (const auto& c : cases) {
     pb::headless::KeyPress(5, c.vk, c.mods);
     auto ev = poll_all();
@@ -129,8 +131,7 @@ TEST(HeadlessInput, KeyPressTypesTheCharacterOfPrintableKeysLikeAKeyboard) {
   }
 }
 
-TEST(HeadlessInput, HeldModifierShowsInLaterEventsUntilReleased) {
-  TestDesktop desk(Clock::Virtual);
+TEST_F(HeadlessInput, HeldModifierShowsInLaterEventsUntilReleased) {
   pb::headless::KeyHold(3, 0x10, true);  // VK_SHIFT
   pb::headless::Click(3, 4, 5);
   pb::headless::KeyPress(3, 0x09);
@@ -151,8 +152,7 @@ TEST(HeadlessInput, HeldModifierShowsInLaterEventsUntilReleased) {
   EXPECT_EQ(ev[6].mods, 0u);
 }
 
-TEST(HeadlessInput, EventsQueuedByTheSinkWaitForTheNextCall) {
-  TestDesktop desk(Clock::Virtual);
+TEST_F(HeadlessInput, EventsQueuedByTheSinkWaitForTheNextCall) {
   static int calls;
   calls = 0;
   pb::headless::TypeText(1, "x");
