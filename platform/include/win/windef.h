@@ -74,7 +74,9 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
-typedef int(CALLBACK* FARPROC)();
+// Returns nothing so that casting it to the real function type is not a
+// -Wcast-function-type warning (void(*)() is the generic pointer for that).
+typedef void(CALLBACK* FARPROC)();
 
 struct POINT {
   LONG x;
