@@ -13,8 +13,7 @@
 namespace plat::gdi {
 namespace {
 
-// Application fonts, so that fontconfig neither reads nor writes a cache
-// for them (twelve files are scanned quicker than a cache is checked).
+// Added as application fonts, the only ones the configuration knows.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2";
 
 // The fonts come from the system's fonts-liberation2 package. Nothing else
@@ -24,6 +23,8 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2";
 constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
   <alias binding="same"><family>MS Sans Serif</family><prefer><family>Liberation Sans</family></prefer></alias>
   <alias binding="same"><family>MS Shell Dlg</family><prefer><family>Liberation Sans</family></prefer></alias>
   <alias binding="same"><family>Helv</family><prefer><family>Liberation Sans</family></prefer></alias>
