@@ -16,10 +16,11 @@ namespace plat::res {
 struct DialogItem {
   int id = 0;               // control id (-1 for IDC_STATIC)
   std::string class_name;   // "BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SCROLLBAR" or a registered class
-  std::string text;         // window text; '&' marks the mnemonic
+  std::string text;         // window text; '&' marks the mnemonic. A resource named by
+                            // number is "#<id>": an SS_ICON static's text names its icon so
   DWORD style = 0;          // WS_ and control styles, WS_CHILD | WS_VISIBLE included
   DWORD ex_style = 0;
-  int x = 0, y = 0, cx = 0, cy = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;  // an SS_ICON static of size 0 takes its icon's size
 };
 
 struct DialogTemplate {
@@ -31,7 +32,7 @@ struct DialogTemplate {
   std::string font_name;    // empty: the system font
   int point_size = 0;       // with DS_SETFONT
   std::string class_name;   // empty: the dialog class
-  std::string menu;         // empty: none
+  std::string menu;         // empty: none; a menu named by number is "#<id>"
   std::vector<DialogItem> items;
 };
 
