@@ -1,6 +1,5 @@
-// Which module an address belongs to, as the HINSTANCE the kernel hands
-// out for it. The kernel's module table answers this; the fallback below
-// is only used while building without it.
+// Which module an address belongs to, as the HINSTANCE the kernel's module
+// table hands out for it.
 #pragma once
 
 #include "win/windef.h"

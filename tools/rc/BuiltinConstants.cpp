@@ -76,6 +76,7 @@ const std::vector<std::pair<const char*, int64_t>>& builtin_constants() {
       {"ES_OEMCONVERT", 0x0400},
       {"ES_READONLY", 0x0800},
       {"ES_WANTRETURN", 0x1000},
+      {"ES_NUMBER", 0x2000},
       // Statics.
       {"SS_LEFT", 0x00},
       {"SS_CENTER", 0x01},
@@ -87,7 +88,6 @@ const std::vector<std::pair<const char*, int64_t>>& builtin_constants() {
       {"SS_BLACKFRAME", 0x07},
       {"SS_GRAYFRAME", 0x08},
       {"SS_WHITEFRAME", 0x09},
-      {"SS_USERITEM", 0x0A},
       {"SS_SIMPLE", 0x0B},
       {"SS_LEFTNOWORDWRAP", 0x0C},
       {"SS_NOPREFIX", 0x80},
@@ -125,8 +125,6 @@ const std::vector<std::pair<const char*, int64_t>>& builtin_constants() {
       {"SBS_LEFTALIGN", 0x0002},
       {"SBS_BOTTOMALIGN", 0x0004},
       {"SBS_RIGHTALIGN", 0x0004},
-      {"SBS_SIZEBOXTOPLEFTALIGN", 0x0002},
-      {"SBS_SIZEBOXBOTTOMRIGHTALIGN", 0x0004},
       {"SBS_SIZEBOX", 0x0008},
       // Dialog results and the anonymous control id.
       {"IDOK", 1},

@@ -189,12 +189,15 @@ Token ScriptLexer::raw_next() {
     Token t = scan(s);
     if (t.kind != TokenKind::End) return t;
     if (t.text == "#include") continue;
-    if (!s.conds.empty()) throw RcError(Location{s.path, s.line}, "#if without #endif");
+    if (!s.conds.empty()) throw RcError(Location{s.path, s.conds.back().line}, "#if without #endif");
+    // The end of the script is reported at its last line.
+    bool newline_at_end = !s.text.empty() && s.text.back() == '\n';
+    m_end_where = Location{s.path, newline_at_end ? s.line - 1 : s.line};
     m_stack.pop_back();
   }
   Token end;
   end.kind = TokenKind::End;
-  end.where = Location{m_files_read.empty() ? "" : m_files_read.front(), 0};
+  end.where = m_end_where;
   return end;
 }
 
@@ -467,7 +470,7 @@ void ScriptLexer::directive(Source& s) {
     } else {
       while (s.pos < s.text.size() && s.text[s.pos] != '\n') ++s.pos;
     }
-    s.conds.push_back(Conditional{parent && taken, taken, parent, false});
+    s.conds.push_back(Conditional{parent && taken, taken, parent, false, where.line});
     return;
   }
   if (name == "elif" || name == "else" || name == "endif") {

@@ -58,6 +58,7 @@ class ScriptLexer {
     bool any_taken;   // some branch of this #if chain was taken
     bool parent_active;
     bool seen_else;
+    int line;         // of the #if, for an error when #endif is missing
   };
 
   Token raw_next();            // next token of the file stack, no macros
@@ -77,6 +78,7 @@ class ScriptLexer {
   std::map<std::string, Macro> m_macros;
   std::vector<Token> m_pending;  // expanded macro tokens, next one at the back
   int m_expansion_budget = 0;    // guards against a macro that names itself
+  Location m_end_where;          // last line of the script, for errors at its end
 };
 
 // Parses the text of a string literal body (between the quotes) with C
