@@ -36,7 +36,7 @@ std::string self_path() {
 
 int marker_in_program = 0;
 
-// FARPROC is int (*)(); going through void (*)() says the cast is meant.
+// FARPROC is the generic void (*)(); the cast to the real type is meant.
 template <typename Fn>
 Fn as(FARPROC p) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(p));
@@ -72,7 +72,7 @@ TEST(Modules, SearchOrderAndHandles) {
   auto at_load = as<InstanceFn>(GetProcAddress(lib, "testlib_instance_at_load"));
   ASSERT_NE(at_load, nullptr);
   EXPECT_EQ(at_load(), lib);
-  auto answer = GetProcAddress(lib, "testlib_answer");
+  auto answer = as<int (*)()>(GetProcAddress(lib, "testlib_answer"));
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(answer(), 42);
   EXPECT_EQ(GetProcAddress(lib, "no_such_function"), nullptr);
