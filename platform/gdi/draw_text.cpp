@@ -221,7 +221,17 @@ int WINAPI DrawText(HDC hdc, LPCSTR text, int count, LPRECT r, UINT format) {
   if (!(format & DT_NOCLIP)) clip = SurfaceRect(*dc, *r);
   size_t next_underline = 0;
   int line_y = y;
+  // Only lines that reach the visible part are drawn: a long body repaints
+  // its few visible lines, not all of them.
+  RECT visible = dc->st.clip;
+  visible.top = std::max(visible.top, clip.top);
+  visible.bottom = std::min(visible.bottom, clip.bottom);
   for (const Line& line : lines) {
+    int sy = SurfaceY(*dc, line_y);
+    if (sy >= visible.bottom || sy + line_height <= visible.top) {
+      line_y += line_height;
+      continue;
+    }
     std::string_view body = std::string_view(s).substr(line.begin, line.end - line.begin);
     std::string ellipsized;
     int width = line.width;
