@@ -40,7 +40,7 @@ Font::Font(const LOGFONT& logfont) : m_logfont(logfont) {
 
   // A negative height is the em height; a positive one the cell height,
   // which a first measurement at that em size converts.
-  int h = int(m_logfont.lfHeight);
+  int h = int(std::clamp<LONG>(m_logfont.lfHeight, -1000, 1000));
   if (h < 0) {
     set_size(-h);
   } else if (h > 0) {
@@ -58,6 +58,8 @@ Font::~Font() {
 }
 
 void Font::set_size(int em_px) {
+  // Sizes beyond any screen's use would only make Pango work hard.
+  em_px = std::clamp(em_px, 1, 1000);
   m_em_px = em_px;
   pango_font_description_set_absolute_size(m_desc, double(em_px) * PANGO_SCALE);
   pango_layout_set_font_description(m_layout, m_desc);

@@ -11,7 +11,7 @@
 namespace pb::gdi_test {
 namespace {
 
-class DrawTextTest : public ::testing::Test {
+class GdiDrawTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_font = plat::gdi::CreateDialogFont("MS Sans Serif", 8);
@@ -41,7 +41,7 @@ class DrawTextTest : public ::testing::Test {
   TEXTMETRIC m_tm{};
 };
 
-TEST_F(DrawTextTest, WrapsAtBlanksAndBreaksLongWords) {
+TEST_F(GdiDrawTextTest, WrapsAtBlanksAndBreaksLongWords) {
   // Widths are given as the width of a piece of text plus a margin, so the
   // table holds whatever the font's exact pixel widths are.
   struct Case {
@@ -79,7 +79,7 @@ TEST_F(DrawTextTest, WrapsAtBlanksAndBreaksLongWords) {
   }
 }
 
-TEST_F(DrawTextTest, CalcRectOfALongBodyBoundsTheDrawnText) {
+TEST_F(GdiDrawTextTest, CalcRectOfALongBodyBoundsTheDrawnText) {
   std::string body;
   for (int i = 0; i < 60; ++i) body += "word" + std::to_string(i) + (i % 13 == 12 ? "\r\n" : " ");
   Canvas canvas(200, 600);
@@ -101,7 +101,7 @@ TEST_F(DrawTextTest, CalcRectOfALongBodyBoundsTheDrawnText) {
   SelectObject(canvas.dc(), old);
 }
 
-TEST_F(DrawTextTest, SingleLineWgGivesTheLineHeight) {
+TEST_F(GdiDrawTextTest, SingleLineWgGivesTheLineHeight) {
   // What a scrolling text view asks to find its line size.
   RECT r{0, 0, 300, 300};
   int h = DrawText(m_canvas.dc(), "Wg", 2, &r, 0x0C70);
@@ -110,7 +110,7 @@ TEST_F(DrawTextTest, SingleLineWgGivesTheLineHeight) {
   EXPECT_EQ(r.bottom, m_tm.tmHeight);
 }
 
-TEST_F(DrawTextTest, PrefixesUnderlineAndDoubleAmpersandShowsOne) {
+TEST_F(GdiDrawTextTest, PrefixesUnderlineAndDoubleAmpersandShowsOne) {
   EXPECT_EQ(calc("&File", 300, DT_SINGLELINE).right - 10, width("File"));
   EXPECT_EQ(calc("A&&B", 300, DT_SINGLELINE).right - 10, width("A&B"));
   EXPECT_EQ(calc("&File", 300, DT_SINGLELINE | DT_NOPREFIX).right - 10, width("&File"));
@@ -131,7 +131,7 @@ TEST_F(DrawTextTest, PrefixesUnderlineAndDoubleAmpersandShowsOne) {
   m_canvas.save("prefix");
 }
 
-TEST_F(DrawTextTest, TabsExpandToEightAverageCharacters) {
+TEST_F(GdiDrawTextTest, TabsExpandToEightAverageCharacters) {
   int stop = 8 * m_tm.tmAveCharWidth;
   EXPECT_EQ(calc("a\tb", 400, DT_EXPANDTABS).right - 10, stop + width("b"));
   EXPECT_EQ(calc("\t\tb", 400, DT_EXPANDTABS).right - 10, 2 * stop + width("b"));
@@ -155,7 +155,7 @@ TEST_F(DrawTextTest, TabsExpandToEightAverageCharacters) {
   EXPECT_GT(m_canvas.count(kBlack, small_stop, 50, small_stop + width("I"), 90), 0);
 }
 
-TEST_F(DrawTextTest, AlignsAndClips) {
+TEST_F(GdiDrawTextTest, AlignsAndClips) {
   RECT r{0, 0, 200, 40};
   int w = width("Mid");
   DrawText(m_canvas.dc(), "Mid", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -176,9 +176,19 @@ TEST_F(DrawTextTest, AlignsAndClips) {
   RECT free_rect{0, 150, 10, 150 + m_tm.tmHeight};
   DrawText(m_canvas.dc(), "WWWWWW", -1, &free_rect, DT_SINGLELINE | DT_NOCLIP);
   EXPECT_GT(m_canvas.count(kBlack, 10, 150, 400, 150 + m_tm.tmHeight), 0);
+
+  // DT_END_ELLIPSIS cuts the text so that it and "..." fit.
+  Canvas cut(200, 20);
+  SelectObject(cut.dc(), m_font);
+  int room = width("WW...");
+  RECT r3{0, 0, room + 2, 20};
+  DrawText(cut.dc(), "WWWWWWWW", -1, &r3, DT_SINGLELINE | DT_NOCLIP | DT_END_ELLIPSIS);
+  EXPECT_GT(cut.count(kBlack, width("WW"), 0, room, 20), 0);  // the dots
+  EXPECT_EQ(cut.count(kBlack, room + 2, 0, 200, 20), 0);
+  SelectObject(cut.dc(), GetStockObject(SYSTEM_FONT));
 }
 
-TEST_F(DrawTextTest, BadBytesAndEmptyTextAreHarmless) {
+TEST_F(GdiDrawTextTest, BadBytesAndEmptyTextAreHarmless) {
   int h = -1;
   calc("", 100, DT_WORDBREAK, &h);
   EXPECT_EQ(h, 0);
@@ -195,7 +205,7 @@ TEST_F(DrawTextTest, BadBytesAndEmptyTextAreHarmless) {
 
 // The dialog manager's base units come from these sizes, and every dialog
 // layout with them.
-TEST(DialogFont, MsSansSerif8IsSixByThirteen) {
+TEST(GdiDialogFont, MsSansSerif8IsSixByThirteen) {
   struct Case {
     const char* face;
     int height;  // lfHeight
@@ -229,7 +239,7 @@ TEST(DialogFont, MsSansSerif8IsSixByThirteen) {
   EXPECT_FALSE(plat::gdi::AverageCharSize(nullptr, &cx, &cy));
 }
 
-TEST(DialogFont, OtherFacesAndSizesMapToLiberation) {
+TEST(GdiDialogFont, OtherFacesAndSizesMapToLiberation) {
   HFONT courier = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
   HFONT bold = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
   HFONT plain = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");

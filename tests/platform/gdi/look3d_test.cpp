@@ -10,7 +10,7 @@ namespace {
 
 using namespace plat::gdi;
 
-TEST(Look3d, EdgesPutLightTopLeftAndShadowBottomRight) {
+TEST(GdiLook3d, EdgesPutLightTopLeftAndShadowBottomRight) {
   struct Case {
     const char* name;
     Edge edge;
@@ -45,7 +45,7 @@ TEST(Look3d, EdgesPutLightTopLeftAndShadowBottomRight) {
   }
 }
 
-TEST(Look3d, ButtonFaces) {
+TEST(GdiLook3d, ButtonFaces) {
   Canvas canvas(40, 60);
   HDC dc = canvas.dc();
   RECT normal = DrawButtonFace(dc, RECT{0, 0, 40, 14}, 0);
@@ -76,7 +76,7 @@ TEST(Look3d, ButtonFaces) {
   canvas.save("buttons");
 }
 
-TEST(Look3d, CheckAndRadioGlyphs) {
+TEST(GdiLook3d, CheckAndRadioGlyphs) {
   Canvas canvas(60, 30);
   HDC dc = canvas.dc();
   DrawCheckGlyph(dc, 0, 0, 0);
@@ -101,7 +101,7 @@ TEST(Look3d, CheckAndRadioGlyphs) {
   EXPECT_EQ(canvas.count(kBlack, 19, 19, 23, 23), 12);
 }
 
-TEST(Look3d, GroupFrameLeavesTheGapOpen) {
+TEST(GdiLook3d, GroupFrameLeavesTheGapOpen) {
   Canvas canvas(40, 20);
   DrawGroupFrame(canvas.dc(), RECT{0, 5, 40, 20}, 8, 30);
   EXPECT_EQ(canvas.at(4, 5), kShadow);
@@ -113,7 +113,7 @@ TEST(Look3d, GroupFrameLeavesTheGapOpen) {
   EXPECT_EQ(canvas.at(38, 18), kShadow);
 }
 
-TEST(Look3d, ArrowsAndCaptionButtons) {
+TEST(GdiLook3d, ArrowsAndCaptionButtons) {
   Canvas canvas(70, 20);
   HDC dc = canvas.dc();
   DrawArrowButton(dc, RECT{0, 0, 16, 16}, Arrow::Up, 0);
@@ -145,7 +145,7 @@ TEST(Look3d, ArrowsAndCaptionButtons) {
   EXPECT_GT(canvas.count(kBlack, 52, 0, 70, 18), 0);
 }
 
-TEST(Look3d, DisabledTextIsEngraved) {
+TEST(GdiLook3d, DisabledTextIsEngraved) {
   Canvas canvas(80, 20);
   HDC dc = canvas.dc();
   FillRect(dc, Rc({0, 0, 80, 20}), GetSysColorBrush(COLOR_BTNFACE));

@@ -11,7 +11,7 @@
 namespace pb::gdi_test {
 namespace {
 
-TEST(Objects, SelectedAndStockObjectsAreNotDeleted) {
+TEST(GdiObjects, SelectedAndStockObjectsAreNotDeleted) {
   Canvas canvas(4, 4);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
   HGDIOBJ old = SelectObject(canvas.dc(), pen);
@@ -32,7 +32,7 @@ TEST(Objects, SelectedAndStockObjectsAreNotDeleted) {
   EXPECT_EQ(GetStockObject(9), nullptr);  // no such stock object
 }
 
-TEST(Objects, GetObjectGivesTheLogicalDescription) {
+TEST(GdiObjects, GetObjectGivesTheLogicalDescription) {
   HFONT font = CreateFont(-15, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   LOGFONT lf{};
   EXPECT_EQ(GetObject(font, sizeof lf, &lf), int(sizeof lf));
@@ -53,7 +53,7 @@ TEST(Objects, GetObjectGivesTheLogicalDescription) {
   EXPECT_EQ(CreateHatchBrush(99, 0), nullptr);
 }
 
-TEST(DcState, RestoreDcBringsBackAttributesAndObjects) {
+TEST(GdiDcState, RestoreDcBringsBackAttributesAndObjects) {
   Canvas canvas(4, 4);
   HDC dc = canvas.dc();
   EXPECT_EQ(GetBkMode(dc), OPAQUE);
@@ -75,7 +75,7 @@ TEST(DcState, RestoreDcBringsBackAttributesAndObjects) {
   EXPECT_EQ(SetBkMode(dc, 7), 0);    // not a mode
 }
 
-TEST(DcState, TextBackgroundFollowsTheMode) {
+TEST(GdiDcState, TextBackgroundFollowsTheMode) {
   Canvas canvas(120, 40);
   HDC dc = canvas.dc();
   SetBkColor(dc, RGB(0, 0, 128));
@@ -113,7 +113,7 @@ TEST(DcState, TextBackgroundFollowsTheMode) {
   EXPECT_EQ(pos.x, 5 + size.cx);
 }
 
-TEST(SystemColours, ClassicSchemeAndBrushesThatFollowChanges) {
+TEST(GdiSystemColours, ClassicSchemeAndBrushesThatFollowChanges) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
   EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
   EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), RGB(255, 255, 255));
@@ -135,7 +135,7 @@ TEST(SystemColours, ClassicSchemeAndBrushesThatFollowChanges) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), grey);
 }
 
-TEST(DeviceCaps, ScreenFactsComeFromTheDriver) {
+TEST(GdiDeviceCaps, ScreenFactsComeFromTheDriver) {
   pb::test::TestDesktop desktop;
   pb::headless::SetScreenSize(800, 600);
   Canvas canvas(2, 2);

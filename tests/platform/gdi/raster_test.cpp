@@ -21,7 +21,7 @@ std::vector<std::string> Picture(const Canvas& canvas, int w, int h, COLORREF c)
   return rows;
 }
 
-TEST(Lines, OnePixelLinesLeaveOutTheirLastPixel) {
+TEST(GdiLines, OnePixelLinesLeaveOutTheirLastPixel) {
   struct Case {
     POINT from, to;
     std::vector<std::string> expected;
@@ -47,7 +47,7 @@ TEST(Lines, OnePixelLinesLeaveOutTheirLastPixel) {
   }
 }
 
-TEST(Lines, EngravedFrameCornersBelongToTheRightPen) {
+TEST(GdiLines, EngravedFrameCornersBelongToTheRightPen) {
   // Two pens meeting at corners, as the main view draws its name box: the
   // second pen's lines start on the corners the first left out.
   Canvas canvas(8, 6);
@@ -66,7 +66,7 @@ TEST(Lines, EngravedFrameCornersBelongToTheRightPen) {
             (std::vector<std::string>{"........", "......#.", "......#.", "......#.", "..#####.", "........"}));
 }
 
-TEST(Lines, DottedPenAndXorRop) {
+TEST(GdiLines, DottedPenAndXorRop) {
   Canvas canvas(12, 3);
   HPEN dot = CreatePen(PS_DOT, 1, kBlack);
   HGDIOBJ old = SelectObject(canvas.dc(), dot);
@@ -86,7 +86,7 @@ TEST(Lines, DottedPenAndXorRop) {
   EXPECT_TRUE(DeleteObject(dot));
 }
 
-TEST(Shapes, RectangleEdgesAreRightAndBottomExclusive) {
+TEST(GdiShapes, RectangleEdgesAreRightAndBottomExclusive) {
   Canvas canvas(7, 6);
   HDC dc = canvas.dc();
   HGDIOBJ old = SelectObject(dc, GetStockObject(GRAY_BRUSH));
@@ -105,7 +105,7 @@ TEST(Shapes, RectangleEdgesAreRightAndBottomExclusive) {
   SelectObject(dc, old);
 }
 
-TEST(Shapes, PolygonAndEllipseStayInsideTheirBounds) {
+TEST(GdiShapes, PolygonAndEllipseStayInsideTheirBounds) {
   Canvas canvas(20, 20);
   HDC dc = canvas.dc();
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
@@ -123,7 +123,7 @@ TEST(Shapes, PolygonAndEllipseStayInsideTheirBounds) {
   EXPECT_EQ(round.count(kBlack, 18, 0, 20, 20), 0);
 }
 
-TEST(Fills, PatBltRasterOperations) {
+TEST(GdiFills, PatBltRasterOperations) {
   struct Case {
     const char* name;
     DWORD rop;
@@ -153,7 +153,7 @@ TEST(Fills, PatBltRasterOperations) {
   }
 }
 
-TEST(Fills, FrameRectFocusRectAndInvert) {
+TEST(GdiFills, FrameRectFocusRectAndInvert) {
   Canvas canvas(8, 6);
   HDC dc = canvas.dc();
   FrameRect(dc, Rc({1, 1, 7, 5}), GetStockObject(BLACK_BRUSH));
@@ -173,7 +173,7 @@ TEST(Fills, FrameRectFocusRectAndInvert) {
   EXPECT_EQ(focus.count(kWhite, 0, 0, 8, 6), 48);
 }
 
-TEST(Coordinates, OriginsAndClipMoveAndCutDrawing) {
+TEST(GdiCoordinates, OriginsAndClipMoveAndCutDrawing) {
   // A DC for a client area at (5, 4) of its window's surface, clipped to
   // 10 x 6 of it.
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
@@ -223,7 +223,7 @@ TEST(Coordinates, OriginsAndClipMoveAndCutDrawing) {
   cairo_surface_destroy(s);
 }
 
-TEST(Coordinates, MemoryDcBitBlt) {
+TEST(GdiCoordinates, MemoryDcBitBlt) {
   Canvas canvas(10, 10);
   HDC mem = CreateCompatibleDC(canvas.dc());
   HBITMAP bmp = CreateCompatibleBitmap(canvas.dc(), 4, 4);
@@ -240,7 +240,7 @@ TEST(Coordinates, MemoryDcBitBlt) {
   EXPECT_TRUE(DeleteDC(mem));
 }
 
-TEST(Rectangles, Helpers) {
+TEST(GdiRectangles, Helpers) {
   RECT a{0, 0, 10, 10}, b{5, 5, 15, 15}, out{};
   EXPECT_TRUE(IntersectRect(&out, &a, &b));
   EXPECT_TRUE(EqualRect(&out, Rc({5, 5, 10, 10})));

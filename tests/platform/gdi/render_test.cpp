@@ -59,7 +59,7 @@ std::vector<unsigned char> Bytes(const Canvas& canvas) {
   return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(canvas.surface()) * kHeight);
 }
 
-TEST(Render, TwoRendersAreByteIdentical) {
+TEST(GdiRender, TwoRendersAreByteIdentical) {
   Canvas first(kWidth, kHeight), second(kWidth, kHeight);
   DrawScene(first);
   DrawScene(second);
@@ -71,7 +71,7 @@ TEST(Render, TwoRendersAreByteIdentical) {
 }
 
 // Run by the test below in a child process with hostile font settings.
-TEST(Render, ChildWritesScene) {
+TEST(GdiRender, ChildWritesScene) {
   const char* out = std::getenv("PB_GDI_SCENE_OUT");
   if (!out) GTEST_SKIP() << "only as a child of UserFontRulesDoNotChangePixels";
   Canvas canvas(kWidth, kHeight);
@@ -80,7 +80,7 @@ TEST(Render, ChildWritesScene) {
   std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-TEST(Render, UserFontRulesDoNotChangePixels) {
+TEST(GdiRender, UserFontRulesDoNotChangePixels) {
   pb::test::Watchdog watchdog(120, "the child render did not end");
   char tmpl[] = "/tmp/pb-gdi-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -109,7 +109,7 @@ TEST(Render, UserFontRulesDoNotChangePixels) {
   ASSERT_GT(n, 0);
   self[n] = 0;
   pb::test::Process child = pb::test::Spawn(
-      self, {"--gtest_filter=Render.ChildWritesScene"},
+      self, {"--gtest_filter=GdiRender.ChildWritesScene"},
       {"PB_GDI_SCENE_OUT=" + out, "FONTCONFIG_FILE=" + conf, "XDG_CONFIG_HOME=" + dir + "/config",
        "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "GDK_DPI_SCALE=2"},
       dir);
