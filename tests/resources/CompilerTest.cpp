@@ -19,7 +19,7 @@ using plat::res::ResourceSet;
 
 namespace {
 
-class CompilerTest : public ::testing::Test {
+class RcCompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/pbrc-test-XXXXXX";
@@ -65,7 +65,7 @@ struct ControlCase {
   bool visible;
 };
 
-TEST_F(CompilerTest, ControlStatementsGiveClassTextAndStyle) {
+TEST_F(RcCompilerTest, ControlStatementsGiveClassTextAndStyle) {
   const DWORD kEdit = 0x0000 | WS_BORDER | WS_TABSTOP;  // ES_LEFT
   const ControlCase cases[] = {
       {"LTEXT \"&Name\", 5, 1, 2, 30, 8", "STATIC", "&Name", 0x00 | WS_GROUP, true},
@@ -110,7 +110,7 @@ TEST_F(CompilerTest, ControlStatementsGiveClassTextAndStyle) {
   }
 }
 
-TEST_F(CompilerTest, ControlPositionAndIdComeFromTheStatement) {
+TEST_F(RcCompilerTest, ControlPositionAndIdComeFromTheStatement) {
   ResourceSet set = compile(dialog_with("EDITTEXT 5051, 80, 15, 23, 12, ES_AUTOHSCROLL, WS_EX_TRANSPARENT\n"
                                         "  ICON 2, -1, 10, 12, 20, 22"));
   const auto& e = set.dialogs[0].items[0];
@@ -126,7 +126,7 @@ TEST_F(CompilerTest, ControlPositionAndIdComeFromTheStatement) {
   EXPECT_EQ(i.cy, 22);
 }
 
-TEST_F(CompilerTest, DialogHeaderOptions) {
+TEST_F(RcCompilerTest, DialogHeaderOptions) {
   ResourceSet set = compile(
       "1 DIALOG 33, 23, 160, 67\n"
       "BEGIN\nEND\n"
@@ -160,7 +160,7 @@ TEST_F(CompilerTest, DialogHeaderOptions) {
   EXPECT_EQ(set.dialogs[2].point_size, 8);
 }
 
-TEST_F(CompilerTest, StringEscapesAndQuotes) {
+TEST_F(RcCompilerTest, StringEscapesAndQuotes) {
   struct Case {
     const char* literal;
     std::string value;
@@ -187,7 +187,7 @@ TEST_F(CompilerTest, StringEscapesAndQuotes) {
   }
 }
 
-TEST_F(CompilerTest, SharedHeaderGivesTheIds) {
+TEST_F(RcCompilerTest, SharedHeaderGivesTheIds) {
   // A header the C++ code also includes: guards, declarations, a comment
   // that mentions #define, and an expression in a definition.
   write("ids.h",
@@ -221,7 +221,7 @@ TEST_F(CompilerTest, SharedHeaderGivesTheIds) {
   EXPECT_EQ(set.dialogs[0].items[1].id, 7);
 }
 
-TEST_F(CompilerTest, MenuItemsAndOptions) {
+TEST_F(RcCompilerTest, MenuItemsAndOptions) {
   ResourceSet set = compile(
       "2 MENU\n"
       "BEGIN\n"
@@ -255,7 +255,7 @@ TEST_F(CompilerTest, MenuItemsAndOptions) {
   EXPECT_EQ(top[1].id, 9);
 }
 
-TEST_F(CompilerTest, AcceleratorForms) {
+TEST_F(RcCompilerTest, AcceleratorForms) {
   struct Case {
     const char* line;
     BYTE flags;
@@ -283,7 +283,7 @@ TEST_F(CompilerTest, AcceleratorForms) {
   }
 }
 
-TEST_F(CompilerTest, IconPixelsArePremultipliedArgb) {
+TEST_F(RcCompilerTest, IconPixelsArePremultipliedArgb) {
   ResourceSet set = compile(
       "2 ICON_PIXELS 3, 2\n"
       "BEGIN\n"
@@ -302,7 +302,7 @@ TEST_F(CompilerTest, IconPixelsArePremultipliedArgb) {
   EXPECT_EQ(i.pixels, expected);
 }
 
-TEST_F(CompilerTest, ErrorsNameTheirLine) {
+TEST_F(RcCompilerTest, ErrorsNameTheirLine) {
   struct Case {
     std::string script;
     const char* error;  // "t.rc:line: start of message"
@@ -341,7 +341,7 @@ TEST_F(CompilerTest, ErrorsNameTheirLine) {
   }
 }
 
-TEST_F(CompilerTest, ErrorInAnIncludedHeaderNamesTheHeader) {
+TEST_F(RcCompilerTest, ErrorInAnIncludedHeaderNamesTheHeader) {
   write("bad.h", "#define OK_ID 1\n\n#define BAD(x) x\n");
   EXPECT_EQ(error_of("#include \"bad.h\"\n"), "bad.h:3: function-like macro BAD is not supported");
 }
@@ -365,7 +365,7 @@ PbrcRun run_pbrc(const std::string& args) {
   return PbrcRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ss.str()};
 }
 
-TEST_F(CompilerTest, ProgramFailsWithFileLineAndLeavesNoOutput) {
+TEST_F(RcCompilerTest, ProgramFailsWithFileLineAndLeavesNoOutput) {
   std::string bad = write("bad.rc", "STRINGTABLE\nBEGIN\n  1 \"unterminated\nEND\n");
   std::string out = m_dir + "/out.cpp";
   std::ofstream(out) << "stale";  // an old output must not survive a failed run
@@ -375,7 +375,7 @@ TEST_F(CompilerTest, ProgramFailsWithFileLineAndLeavesNoOutput) {
   EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(CompilerTest, ProgramWritesSourceAndDependencies) {
+TEST_F(RcCompilerTest, ProgramWritesSourceAndDependencies) {
   write("ids.h", "#define IDS_TITLE 57344\n");
   std::string rc = write("good.rc", "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n IDS_TITLE \"Postbell\"\nEND\n");
   std::string out = m_dir + "/out.cpp", dep = m_dir + "/out.d";

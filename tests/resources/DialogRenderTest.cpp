@@ -24,11 +24,11 @@ namespace {
 const int kDialogs[] = {IDD_ABOUT,          IDD_LOGIN,       IDD_UNINSTALL, IDD_TIME_INTERVAL, IDD_SETUP,
                         IDD_POPUP_SETTINGS, IDD_POPUP_SMALL, IDD_POPUP,     IDD_CONFIG,        IDD_READ_HEADER};
 
-class DialogRenderTest : public pb::test::HeadlessFixture {};
+class ResDialogRenderTest : public pb::test::HeadlessFixture {};
 
 #ifdef PB_RENDER_SKIP
 
-TEST_F(DialogRenderTest, EveryTemplateRendersWithItsControlsInPlace) {
+TEST_F(ResDialogRenderTest, EveryTemplateRendersWithItsControlsInPlace) {
   GTEST_SKIP() << "the window manager (platform/user/core) or the dialog manager (platform/user/dialog) "
                   "is not in the tree yet";
 }
@@ -99,7 +99,7 @@ RECT du_rect(HWND dlg, int x, int y, int cx, int cy) {
   return r;
 }
 
-class RenderedDialogs : public DialogRenderTest {
+class ResRenderedDialogs : public ResDialogRenderTest {
  protected:
   void SetUp() override {
     static const char kOwnerClass[] = "PbRenderOwner";
@@ -143,7 +143,7 @@ class RenderedDialogs : public DialogRenderTest {
   std::string m_renders;
 };
 
-TEST_F(RenderedDialogs, EveryTemplateRendersWithItsControlsInPlace) {
+TEST_F(ResRenderedDialogs, EveryTemplateRendersWithItsControlsInPlace) {
   pb::test::Watchdog watchdog(60, "rendering the dialog templates");
   for (int id : kDialogs) {
     SCOPED_TRACE(testing::Message() << "dialog " << id);
@@ -211,7 +211,7 @@ TEST_F(RenderedDialogs, EveryTemplateRendersWithItsControlsInPlace) {
   }
 }
 
-TEST_F(RenderedDialogs, HiddenControlsAreNotDrawn) {
+TEST_F(ResRenderedDialogs, HiddenControlsAreNotDrawn) {
   // The large pop-up's key label "Msg ID" is hidden and has nothing else in
   // its place.
   HWND dlg = open(IDD_POPUP);

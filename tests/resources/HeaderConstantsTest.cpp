@@ -58,7 +58,7 @@ const std::map<std::string, int64_t>& header_values() {
   return m;
 }
 
-TEST(HeaderConstantsTest, EveryBuiltinConstantHasTheHeadersValue) {
+TEST(RcHeaderConstantsTest, EveryBuiltinConstantHasTheHeadersValue) {
   const auto& headers = header_values();
   for (const auto& [name, value] : pb::rc::builtin_constants()) {
     auto it = headers.find(name);

@@ -16,7 +16,7 @@ extern "C" int pb_res_fixture_anchor();
 
 namespace {
 
-TEST(LoadStringTest, CopiesAndCutsWithAZero) {
+TEST(ResLoadStringTest, CopiesAndCutsWithAZero) {
   struct Case {
     UINT id;
     int size;
@@ -45,14 +45,14 @@ TEST(LoadStringTest, CopiesAndCutsWithAZero) {
   }
 }
 
-TEST(LoadStringTest, NoBufferOrNoRoomWritesNothing) {
+TEST(ResLoadStringTest, NoBufferOrNoRoomWritesNothing) {
   char buf[4] = {'x', 'x', 'x', 'x'};
   EXPECT_EQ(LoadString(nullptr, IDS_TITLE, buf, 0), 0);
   EXPECT_EQ(buf[0], 'x');
   EXPECT_EQ(LoadString(nullptr, IDS_TITLE, nullptr, 10), 0);
 }
 
-TEST(FindResourceTest, HandsOutTheCompiledStructs) {
+TEST(ResFindResourceTest, HandsOutTheCompiledStructs) {
   const plat::res::DialogTemplate* d = plat::res::FindDialog(nullptr, IDD_SMALL);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->caption, "Small");
@@ -80,7 +80,7 @@ TEST(FindResourceTest, HandsOutTheCompiledStructs) {
             plat::res::FindIcon(nullptr, IDR_MENU));
 }
 
-TEST(FindResourceTest, WhatIsNotThereIsNull) {
+TEST(ResFindResourceTest, WhatIsNotThereIsNull) {
   EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(999), RT_DIALOG), nullptr);
   EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(IDD_SMALL), RT_MENU), nullptr);  // right id, wrong type
   EXPECT_EQ(FindResource(nullptr, "SMALL", RT_DIALOG), nullptr);                   // we have no named resources
@@ -92,7 +92,7 @@ TEST(FindResourceTest, WhatIsNotThereIsNull) {
   EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(&not_a_handle)), 0u);
 }
 
-TEST(ModuleResourcesTest, NullModuleIsTheExecutable) {
+TEST(ResModuleResourcesTest, NullModuleIsTheExecutable) {
   HINSTANCE self = GetModuleHandle(nullptr);
   ASSERT_NE(self, nullptr);
   EXPECT_EQ(plat::res::ModuleResources(nullptr), plat::res::ModuleResources(self));
@@ -100,7 +100,7 @@ TEST(ModuleResourcesTest, NullModuleIsTheExecutable) {
   EXPECT_EQ(plat::res::FindString(self, IDS_TITLE), plat::res::FindString(nullptr, IDS_TITLE));
 }
 
-TEST(ModuleResourcesTest, ALibraryKeepsItsOwnResources) {
+TEST(ResModuleResourcesTest, ALibraryKeepsItsOwnResources) {
   HINSTANCE lib = plat::kernel::ModuleFromAddress(reinterpret_cast<const void*>(&pb_res_fixture_anchor));
   ASSERT_NE(lib, nullptr);
   ASSERT_NE(lib, GetModuleHandle(nullptr));
@@ -117,7 +117,7 @@ TEST(ModuleResourcesTest, ALibraryKeepsItsOwnResources) {
   EXPECT_EQ(plat::res::FindDialog(lib, IDD_SMALL), nullptr);
 }
 
-TEST(ModuleResourcesTest, AnUnloadedLibraryLeavesNoResourcesBehind) {
+TEST(ResModuleResourcesTest, AnUnloadedLibraryLeavesNoResourcesBehind) {
   HINSTANCE lib = LoadLibrary(PB_RES_LOADABLE);
   ASSERT_GT(reinterpret_cast<uintptr_t>(lib), 32u);
   char buf[64];
