@@ -1,9 +1,11 @@
 // The program's resource script as the program and the framework rely on
 // it: every resource is there, every command has its prompt, controls lie
 // inside their dialogs, and both pop-up layouts carry the same controls.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -138,6 +140,30 @@ TEST(PostbellResourcesTest, NewAndOpenKeysInBothTables) {
   }
 }
 
+// An eight-times enlargement over the desktop's teal, for people to look
+// at: tests/renders/icon_<id>.png in the build folder.
+void write_icon_png(const IconImage& icon) {
+  std::filesystem::create_directories(PB_RENDER_DIR);
+  const int scale = 8;
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, icon.width * scale, icon.height * scale);
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_rgb(cr, 0, 0.5, 0.5);
+  cairo_paint(cr);
+  std::vector<uint32_t> pixels = icon.pixels;
+  cairo_surface_t* src = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                             CAIRO_FORMAT_ARGB32, icon.width, icon.height,
+                                                             icon.width * 4);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string path = std::string(PB_RENDER_DIR) + "/icon_" + std::to_string(icon.id) + ".png";
+  EXPECT_EQ(cairo_surface_write_to_png(out, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(src);
+  cairo_surface_destroy(out);
+}
+
 TEST(PostbellResourcesTest, IconsAreDrawnOnATransparentGround) {
   for (int id : {IDR_MAINFRAME, IDR_READTYPE}) {
     const IconImage* icon = FindIcon(nullptr, id);
@@ -150,6 +176,7 @@ TEST(PostbellResourcesTest, IconsAreDrawnOnATransparentGround) {
     EXPECT_GT(opaque, 200) << "icon " << id;
     EXPECT_GT(clear, 100) << "icon " << id;
     EXPECT_EQ(icon->pixels[0], 0u) << "icon " << id << " corner";
+    write_icon_png(*icon);
   }
 }
 
