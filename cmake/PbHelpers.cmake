@@ -14,8 +14,11 @@ function(pb_add_test)
     PB_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     PB_BIN_DIR="${PB_BIN_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A label list does not survive the discovery script (its separators are
+  # lost), so the labels travel as one joined label; ctest -L matches parts.
+  string(JOIN "-" labels ${T_LABELS})
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
