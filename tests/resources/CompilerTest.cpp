@@ -221,6 +221,15 @@ TEST_F(RcCompilerTest, SharedHeaderGivesTheIds) {
   EXPECT_EQ(set.dialogs[0].items[1].id, 7);
 }
 
+TEST_F(RcCompilerTest, ScriptsWithCrLfLineEndsRead) {
+  write("ids.h", "#ifndef IDS_H\r\n#define IDS_H\r\n#define IDS_A 5\r\n#endif\r\n");
+  ResourceSet set = compile("#include \"ids.h\"\r\nSTRINGTABLE\r\nBEGIN\r\n  IDS_A \"a\"\r\nEND\r\n");
+  ASSERT_EQ(set.strings.size(), 1u);
+  EXPECT_EQ(set.strings[0].id, 5);
+  EXPECT_EQ(set.strings[0].text, "a");
+  EXPECT_EQ(error_of("\r\n\r\nSTRINGTABLE\r\nBEGIN\r\n 1 \"a\"\r\n 1 \"b\"\r\nEND\r\n").substr(0, 6), "t.rc:6");
+}
+
 TEST_F(RcCompilerTest, MenuItemsAndOptions) {
   ResourceSet set = compile(
       "2 MENU\n"
