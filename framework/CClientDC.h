@@ -1,0 +1,17 @@
+// CClientDC: GetDC / ReleaseDC of a window's client area for one scope.
+#pragma once
+
+#include "CDC.h"
+
+class CWnd;
+
+class CClientDC : public CDC {
+  DECLARE_DYNAMIC(CClientDC)
+
+ public:
+  explicit CClientDC(CWnd* pWnd);
+  ~CClientDC() override;
+
+ protected:
+  HWND m_hWnd = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "CMultiDocTemplate.h"
+
+#include <algorithm>
+
+#include "CFrameWnd.h"
+
+IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+
+CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                                     CRuntimeClass* pViewClass)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
+
+CMultiDocTemplate::~CMultiDocTemplate() {
+  std::vector<CDocument*> docs = m_docList;
+  for (CDocument* d : docs) RemoveDocument(d);
+}
+
+POSITION CMultiDocTemplate::GetFirstDocPosition() const {
+  return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
+}
+
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const {
+  size_t i = reinterpret_cast<uintptr_t>(rPos);
+  if (i == 0 || i > m_docList.size()) {
+    rPos = nullptr;
+    return nullptr;
+  }
+  rPos = i < m_docList.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(i + 1)) : nullptr;
+  return m_docList[i - 1];
+}
+
+void CMultiDocTemplate::AddDocument(CDocument* pDoc) {
+  CDocTemplate::AddDocument(pDoc);
+  m_docList.push_back(pDoc);
+}
+
+void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
+  CDocTemplate::RemoveDocument(pDoc);
+  auto it = std::find(m_docList.begin(), m_docList.end(), pDoc);
+  if (it != m_docList.end()) m_docList.erase(it);
+}
+
+void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
+  CString name;
+  if (!GetDocString(name, docName)) name = "Untitled";
+  CString title;
+  title.Format("%s%u", name.GetString(), m_nUntitledCount + 1);
+  pDocument->SetTitle(title);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+  CDocument* doc = CreateNewDocument();
+  if (!doc) return nullptr;
+  BOOL auto_delete = doc->m_bAutoDelete;
+  doc->m_bAutoDelete = FALSE;
+  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+  doc->m_bAutoDelete = auto_delete;
+  if (!frame) {
+    delete doc;
+    return nullptr;
+  }
+  if (lpszPathName) {
+    if (!doc->OnOpenDocument(lpszPathName)) {
+      frame->DestroyWindow();
+      return nullptr;
+    }
+    doc->SetPathName(lpszPathName);
+  } else {
+    SetDefaultTitle(doc);
+    // The number is used up once the document exists, so the next window
+    // never repeats it, whatever happens to this one.
+    ++m_nUntitledCount;
+    if (!doc->OnNewDocument()) {
+      frame->DestroyWindow();
+      return nullptr;
+    }
+  }
+  InitialUpdateFrame(frame, doc, bMakeVisible);
+  return doc;
+}

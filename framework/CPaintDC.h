@@ -1,0 +1,19 @@
+// CPaintDC: BeginPaint / EndPaint for one WM_PAINT handler's scope.
+#pragma once
+
+#include "CDC.h"
+
+class CWnd;
+
+class CPaintDC : public CDC {
+  DECLARE_DYNAMIC(CPaintDC)
+
+ public:
+  explicit CPaintDC(CWnd* pWnd);
+  ~CPaintDC() override;
+
+  PAINTSTRUCT m_ps{};
+
+ protected:
+  HWND m_hWnd = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "CScrollBar.h"
+
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+CScrollBar::~CScrollBar() = default;
