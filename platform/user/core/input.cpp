@@ -147,15 +147,11 @@ void text_event(const plat::drv::Event& e) {
     break;
   }
   // No key to attach it to (already taken, or typed without one): the
-  // characters go straight to the focus window.
+  // characters queue as input of their own, in order with the keys.
   HWND target = s.focus ? s.focus : s.active;
   if (!target) return;
-  QueuedMsg key;
-  key.msg = {target, WM_KEYDOWN, 0, 1, 0, s.cursor};
-  key.text = e.text;
-  s.last_key = key;
-  MSG m = key.msg;
-  TranslateMessage(&m);
+  bool alt = (e.mods & plat::drv::kModAlt) && !(e.mods & plat::drv::kModControl);
+  for (unsigned cp : code_points(e.text)) post_input(target, alt ? WM_SYSCHAR : WM_CHAR, cp, 1);
 }
 
 }  // namespace

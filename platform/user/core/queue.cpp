@@ -293,8 +293,10 @@ unsigned control_char(const MSG* m, unsigned mods) {
   return 0;
 }
 
+}  // namespace
+
 // The code points of a UTF-8 text; a broken sequence gives U+FFFD.
-std::vector<unsigned> code_points(const std::string& s) {
+std::vector<unsigned> plat::user::detail::code_points(const std::string& s) {
   std::vector<unsigned> out;
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -311,8 +313,6 @@ std::vector<unsigned> code_points(const std::string& s) {
   }
   return out;
 }
-
-}  // namespace
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
@@ -336,11 +336,11 @@ BOOL TranslateMessage(const MSG* msg) {
     chars.push_back(c);
   }
   if (chars.empty()) return FALSE;
-  size_t at = 0;
+  // After any characters still waiting: those came from earlier keys.
   for (unsigned c : chars) {
     QueuedMsg q;
     q.msg = {msg->hwnd, char_msg, c, msg->lParam, msg->time, msg->pt};
-    s.translated.insert(s.translated.begin() + static_cast<long>(at++), std::move(q));
+    s.translated.push_back(std::move(q));
   }
   return TRUE;
 }

@@ -222,6 +222,7 @@ void event_sink(const plat::drv::Event& e);
 void handle_event(const plat::drv::Event& e);
 void drain_events();
 void kill_timers_of(HWND hwnd);
+std::vector<unsigned> code_points(const std::string& utf8);
 void post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const std::string& text = {});
 
 // Activation and focus (activate.cpp).

@@ -178,7 +178,8 @@ TEST_F(QueueTest, TranslateMessageTurnsKeyAndTextIntoCharacters) {
   Pump();
   SetFocus(edit);
   plat::drv::WinId id = plat::user::IdFromWindow(w);
-  pb::headless::TypeText(id, "a\xc3\xa9");  // "aé"
+  pb::headless::KeyPress(id, 'Q');           // a key with its text
+  pb::headless::TypeText(id, "a\xc3\xa9");  // "aé", text without a key
   pb::headless::KeyPress(id, 'X', plat::drv::kModAlt);
   pb::headless::KeyPress(id, VK_RETURN);
   std::vector<std::pair<UINT, WPARAM>> got;
@@ -195,7 +196,7 @@ TEST_F(QueueTest, TranslateMessageTurnsKeyAndTextIntoCharacters) {
     }
   }
   std::vector<std::pair<UINT, WPARAM>> want = {
-      {WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_SYSCHAR, 'x'}, {WM_CHAR, '\r'}};
+      {WM_CHAR, 'q'}, {WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_SYSCHAR, 'x'}, {WM_CHAR, '\r'}};
   EXPECT_EQ(got, want);
 }
 
