@@ -1,0 +1,115 @@
+// A program on the headless desktop, built on the window manager.
+//   pb_peer_test window   a top-level window of class "PbPeerTest" with a
+//                         check box (104), a push button (105), an edit
+//                         (106) and a plain child (107, focused) that appends
+//                         the characters it gets to its text; prints each
+//                         WM_COMMAND it receives, and on WM_COMMAND 500 asks
+//                         "Really quit?" in a message box
+//   pb_peer_test post CLASS WPARAM
+//                         finds a window of CLASS and posts it WM_COMMAND
+//                         WPARAM; exit 0 when posted, 1 when not found
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "win/windows.h"
+#include "win/winctl.h"
+#include "win/winuser.h"
+
+namespace {
+
+LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_COMMAND:
+      std::printf("WM_COMMAND %u %ld\n", static_cast<unsigned>(LOWORD(wparam)),
+                  static_cast<long>(lparam ? 1 : 0));
+      std::fflush(stdout);
+      if (LOWORD(wparam) == 500) {
+#ifdef PB_PEER_MESSAGE_BOX
+        int answer = MessageBox(hwnd, "Really quit?", "Peer Test", MB_YESNO | MB_ICONQUESTION);
+#else
+        int answer = -1;
+#endif
+        std::printf("box answered %d\n", answer);
+        std::fflush(stdout);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wparam, lparam);
+  }
+}
+
+LRESULT CALLBACK text_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_CHAR) {
+    char buf[256] = "";
+    GetWindowText(hwnd, buf, sizeof buf);
+    std::string text = buf;
+    text += static_cast<char>(wparam);
+    SetWindowText(hwnd, text.c_str());
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+int run_window() {
+  HINSTANCE inst = GetModuleHandle(nullptr);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = peer_proc;
+  wc.hInstance = inst;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "PbPeerTest";
+  if (!RegisterClass(&wc)) return 3;
+  wc.lpfnWndProc = text_proc;
+  wc.lpszClassName = "PbPeerText";
+  if (!RegisterClass(&wc)) return 3;
+  HWND main = CreateWindow("PbPeerTest", "Peer Test", WS_OVERLAPPEDWINDOW, 40, 30, 300, 200, nullptr, nullptr,
+                           inst, nullptr);
+  if (!main) return 4;
+  auto child = [&](const char* cls, const char* text, DWORD style, int id, int y) {
+    return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 10, y, 150, 24, main,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), inst, nullptr);
+  };
+  HWND check = child("BUTTON", "&Remember", BS_AUTOCHECKBOX, 104, 10);
+  child("BUTTON", "&Go", BS_PUSHBUTTON, 105, 40);
+  HWND edit = child("EDIT", "", ES_LEFT | WS_BORDER, 106, 70);
+  HWND text = child("PbPeerText", "Peer text", 0, 107, 100);
+  if (!check || !edit) std::printf("no controls\n");
+  ShowWindow(main, SW_SHOW);
+  UpdateWindow(main);
+  SetFocus(text);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return 0;
+}
+
+int run_post(const char* cls, const char* wparam) {
+  HWND target = FindWindow(cls, nullptr);
+  if (!target) {
+    std::printf("not found\n");
+    return 1;
+  }
+  if (!PostMessage(target, WM_COMMAND, static_cast<WPARAM>(std::atoi(wparam)), 0)) {
+    std::printf("post failed\n");
+    return 2;
+  }
+  std::printf("posted\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "window") == 0) return run_window();
+  if (argc == 4 && std::strcmp(argv[1], "post") == 0) return run_post(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: pb_peer_test window | post CLASS WPARAM\n");
+  return 2;
+}
