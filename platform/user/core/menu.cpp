@@ -312,10 +312,6 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   w->menu = menu;
   // The client area changes size with the bar.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if ((w = get(hwnd))) {
-    RECT c = client_rect_in_window(w);
-    send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect_w(c), rect_h(c)));
-  }
   return TRUE;
 }
 

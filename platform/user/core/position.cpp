@@ -30,7 +30,9 @@ Insets insets_of(const Window* w) {
   Insets in;
   if (w->iconic) return in;
   DWORD st = w->style;
-  bool modal_frame = (w->ex_style & WS_EX_DLGMODALFRAME) != 0;
+  // A dialog's DS_MODALFRAME (a class style bit elsewhere) means the same.
+  bool modal_frame = (w->ex_style & WS_EX_DLGMODALFRAME) != 0 ||
+                     ((st & DS_MODALFRAME) && !w->parent && w->class_name == "#32770");
   if (st & WS_THICKFRAME) {
     in.frame = kFrameWidth;
   } else if (modal_frame || ((st & WS_DLGFRAME) && !(st & WS_BORDER))) {
@@ -386,7 +388,9 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   if (moved || sized) geometry_changed(w, old, sized);
   if (!w->parent && !(flags & SWP_NOZORDER)) publish_changed(w);
   if (flags & SWP_FRAMECHANGED) {
-    w->nc_dirty = true;
+    // A new style or menu may change the client area: WM_SIZE follows.
+    sized = true;
+    if (!w->parent) forget_surface(w);
     invalidate_all(w, true);
   }
   if (flags & SWP_SHOWWINDOW) set_visible(w, true);

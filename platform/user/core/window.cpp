@@ -8,6 +8,12 @@
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 
+namespace plat::user {
+// The controls' classes, registered by their own code on first need; bound
+// weakly so the window manager works without them.
+void RegisterBuiltinControls() __attribute__((weak));
+}  // namespace plat::user
+
 namespace plat::user::detail {
 
 State& S() {
@@ -50,8 +56,17 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 namespace {
 
+void ensure_builtin_classes() {
+  static bool running = false;  // registering looks classes up itself
+  if (running || !&plat::user::RegisterBuiltinControls) return;
+  running = true;
+  plat::user::RegisterBuiltinControls();
+  running = false;
+}
+
 WndClass* find_class(LPCSTR name, HINSTANCE instance) {
   if (!name) return nullptr;
+  ensure_builtin_classes();
   WndClass* any = nullptr;
   for (auto& c : S().classes) {
     if (strcasecmp(c->name.c_str(), name) != 0) continue;
