@@ -107,8 +107,9 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
     }
     if (range_matches(first, last, WM_PAINT)) {
       if (Window* w = find_paint_window(filter)) {
-        if (rect_empty(w->update)) {
-          // Only the frame is owed: draw it here, no WM_PAINT needed.
+        if (rect_empty(w->update) || w->iconic) {
+          // Only the frame is owed, or the window is an icon, which we draw
+          // ourselves: no WM_PAINT needed.
           paint_nc(w);
           continue;
         }
