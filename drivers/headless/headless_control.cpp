@@ -156,6 +156,11 @@ std::vector<std::string> EchoedLines() {
   return S().echoed;
 }
 
+std::vector<AutomationAnswer> AutomationAnswers() {
+  MarkControlled();
+  return S().answers;
+}
+
 void Reset() {
   MarkControlled();
   ResetState();

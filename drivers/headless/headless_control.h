@@ -51,6 +51,15 @@ bool SavePng(plat::drv::WinId window, const std::string& path);
 // "[desktop] LINE" unless POSTBELL_ECHO=0.
 std::vector<std::string> EchoedLines();
 
+// Every answer the core gave to an Automation event (AutomationReply),
+// oldest first, including those of events injected here.
+struct AutomationAnswer {
+  uint64_t request = 0;
+  int status = 0;
+  std::string text;
+};
+std::vector<AutomationAnswer> AutomationAnswers();
+
 // Forgets everything (windows, queued input, scripts, records, the clock
 // choice) and leaves the desktop, as closing the driver does; for fixtures
 // that reset between cases even when the driver was never opened.

@@ -250,6 +250,7 @@ plat::drv::RemoteId drv_remote_popup(plat::drv::RemoteId id) {
 }
 
 void drv_automation_reply(uint64_t request, int status, const std::string& text) {
+  S().answers.push_back({request, status, text});
   if (S().share) S().share->Reply(request, status, text);
 }
 

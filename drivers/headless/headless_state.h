@@ -56,6 +56,7 @@ struct State {
   bool box_default_chosen = false;
   std::vector<MessageBoxRecord> boxes;
 
+  std::vector<AutomationAnswer> answers;
   std::vector<std::string> echoed;
   bool controlled = false;       // the control API was used: in-process tests, no echo on stderr
 

@@ -70,6 +70,13 @@ TEST(TwoProcesses, DesktopctlListsClicksReadsAndAnswers) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (int i = 0; i < 100 && r.out != "Peer texthi there\n"; ++i) r = pb::test::RunDesktopctl({"text", "PbPeerTest", "107"});
   EXPECT_EQ(r.out, "Peer texthi there\n");
+  // Keys go through the process's input like a keyboard's: a printable key
+  // types its character into the focus, Shift included.
+  r = pb::test::RunDesktopctl({"key", "PbPeerTest", "shift+o", "k"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (int i = 0; i < 100 && r.out != "Peer texthi thereOk\n"; ++i)
+    r = pb::test::RunDesktopctl({"text", "PbPeerTest", "107"});
+  EXPECT_EQ(r.out, "Peer texthi thereOk\n");
   r = pb::test::RunDesktopctl({"click", "PbPeerTest", "107"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "WM_COMMAND 107 1\n", 30)) << p.Stdout();
