@@ -66,9 +66,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   m_hAccelTable = ::LoadAccelerators(inst, MAKEINTRESOURCE(nIDResource));
   m_hIconRes = ::LoadIcon(inst, MAKEINTRESOURCE(nIDResource));
 
-  const RECT& r = rectDefault;
-  if (!CreateEx(0, nullptr, m_strTitle, dwDefaultStyle & ~FWS_ADDTOTITLE, r.left, r.top, r.right, r.bottom,
-                AfxSafeHwnd(pParentWnd), menu, pContext)) {
+  if (!CreateEx(0, nullptr, m_strTitle, dwDefaultStyle & ~FWS_ADDTOTITLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                CW_USEDEFAULT, CW_USEDEFAULT, AfxSafeHwnd(pParentWnd), menu, pContext)) {
     // The frame has deleted itself (PostNcDestroy); only the menu of a
     // window that never came to be is left.
     if (menu && ::IsMenu(menu)) ::DestroyMenu(menu);
@@ -83,8 +82,11 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
   HMENU menu = lpszMenuName ? ::LoadMenu(AfxGetResourceHandle(), lpszMenuName) : nullptr;
   m_strTitle = lpszWindowName;
   m_bAddToTitle = (dwStyle & FWS_ADDTOTITLE) != 0;
+  // The default rectangle means "the platform places and sizes it".
+  bool dflt = rect.left == CW_USEDEFAULT;
   if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~FWS_ADDTOTITLE, rect.left, rect.top,
-                rect.right - rect.left, rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), menu, pContext)) {
+                dflt ? CW_USEDEFAULT : rect.right - rect.left, dflt ? CW_USEDEFAULT : rect.bottom - rect.top,
+                AfxSafeHwnd(pParentWnd), menu, pContext)) {
     if (menu && ::IsMenu(menu)) ::DestroyMenu(menu);
     return FALSE;
   }
