@@ -1,83 +1,14 @@
 // Resource ids, shared by the program's code and postbell.rc.
 //
-// The framework's own ids (commands, indicators, idle prompt) come first:
-// the framework finds its strings and commands by these numbers, so they
-// keep their conventional values. Each is guarded, as the framework's
-// headers may have defined the same name already (with the same value).
+// The framework's ids come from its own header; the framework finds its
+// strings and commands by those numbers. The program's ids stay below
+// 0xE000.
 #pragma once
 
 // --- framework ids ---------------------------------------------------
-#ifndef AFX_IDS_APP_TITLE
-#define AFX_IDS_APP_TITLE 0xE000
-#endif
-#ifndef AFX_IDS_IDLEMESSAGE
-#define AFX_IDS_IDLEMESSAGE 0xE001
-#endif
-#ifndef AFX_IDS_HELPMODEMESSAGE
-#define AFX_IDS_HELPMODEMESSAGE 0xE002
-#endif
-
-#ifndef ID_FILE_NEW
-#define ID_FILE_NEW 0xE100
-#endif
-#ifndef ID_FILE_OPEN
-#define ID_FILE_OPEN 0xE101
-#endif
-#ifndef ID_FILE_CLOSE
-#define ID_FILE_CLOSE 0xE102
-#endif
-#ifndef ID_FILE_SAVE
-#define ID_FILE_SAVE 0xE103
-#endif
-#ifndef ID_EDIT_COPY
-#define ID_EDIT_COPY 0xE122
-#endif
-#ifndef ID_EDIT_CUT
-#define ID_EDIT_CUT 0xE123
-#endif
-#ifndef ID_EDIT_PASTE
-#define ID_EDIT_PASTE 0xE125
-#endif
-#ifndef ID_EDIT_UNDO
-#define ID_EDIT_UNDO 0xE12B
-#endif
-#ifndef ID_APP_EXIT
-#define ID_APP_EXIT 0xE141
-#endif
-#ifndef ID_NEXT_PANE
-#define ID_NEXT_PANE 0xE150
-#endif
-#ifndef ID_PREV_PANE
-#define ID_PREV_PANE 0xE151
-#endif
-
-#ifndef ID_INDICATOR_EXT
-#define ID_INDICATOR_EXT 0xE700
-#endif
-#ifndef ID_INDICATOR_CAPS
-#define ID_INDICATOR_CAPS 0xE701
-#endif
-#ifndef ID_INDICATOR_NUM
-#define ID_INDICATOR_NUM 0xE702
-#endif
-#ifndef ID_INDICATOR_SCRL
-#define ID_INDICATOR_SCRL 0xE703
-#endif
-#ifndef ID_INDICATOR_OVR
-#define ID_INDICATOR_OVR 0xE704
-#endif
-#ifndef ID_INDICATOR_REC
-#define ID_INDICATOR_REC 0xE705
-#endif
-
-// The status bar's window id is also the View menu's command that
-// toggles it.
-#ifndef ID_VIEW_STATUS_BAR
-#define ID_VIEW_STATUS_BAR 0xE801
-#endif
-#ifndef AFX_IDW_STATUS_BAR
-#define AFX_IDW_STATUS_BAR 0xE801
-#endif
+// The framework's own ids (AFX_IDS_APP_TITLE, AFX_IDS_IDLEMESSAGE,
+// ID_FILE_NEW, ID_APP_EXIT, ID_INDICATOR_CAPS, ID_VIEW_STATUS_BAR ...).
+#include "framework/afxres.h"
 
 // Status-bar prompts of the system commands: string AFX_IDS_SCFIRST +
 // (SC_xxx - 0xF000) / 16.
@@ -147,7 +78,7 @@
 #define IDS_WAIT_LONGER 154
 
 // --- commands ----------------------------------------------------------
-#define ID_HELP_INDEX 32772
+#define IDM_HELP_INDEX 32772
 #define ID_OPTIONS_CONFIGURATION 32774
 #define ID_OPTIONS_SETUP 32775
 #define ID_OPTIONS_ALERT_TIME 32776
@@ -157,7 +88,7 @@
 #define ID_OPTIONS_BEEP 32780
 #define ID_OPTIONS_POPUP_DETAILS 32781
 #define ID_OPTIONS_ALWAYS_ON_TOP 32782
-#define ID_HELP_ABOUT 4080
+#define IDM_ABOUT 4080
 #define ID_SHOW_HIDE 153
 #define ID_CHECK_NOW 800
 
