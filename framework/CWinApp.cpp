@@ -71,6 +71,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, i
   app->m_hPrevInstance = hPrevInstance;
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;
+  app->m_nExitCode = 0;
   app->SetCurrentHandles();
   return AfxRegisterStandardClasses();
 }

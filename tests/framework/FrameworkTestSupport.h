@@ -18,6 +18,15 @@ class CTestApp : public CWinApp {
  public:
   CTestApp() : CWinApp(nullptr) {}
   void OnAppCommand() { HandlerLog().push_back("app:" + std::to_string(ID_CMD_APP)); }
+  BOOL InitInstance() override {
+    HandlerLog().push_back("InitInstance");
+    return init_result;
+  }
+  int ExitInstance() override {
+    HandlerLog().push_back("ExitInstance");
+    return CWinApp::ExitInstance();
+  }
+  BOOL init_result = TRUE;
   DECLARE_MESSAGE_MAP()
 };
 extern CTestApp theTestApp;
