@@ -1,0 +1,353 @@
+#include "mail/CheckCycle.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "alerts/CPopupDlg.h"
+#include "alerts/SoundAlert.h"
+#include "app/AppGlobals.h"
+#include "app/settings/AppSettings.h"
+#include "mail/MailSession.h"
+#include "mail/MapiBinding.h"
+#include "mail/MsgTable.h"
+#include "platform/kernel/clock.h"
+#include "win/winres.h"
+
+int16_t nTimerPhase = 0;
+int16_t bCheckNow = 0;
+int16_t nTicksSinceCheck = 0;
+int32_t tNow = 0;
+int32_t tLastCheck = 0;
+int16_t nUnreadFound = 0;
+int16_t nPopupsOpen = 0;
+int16_t bSoundedThisScan = 0;
+int16_t nShownUnread = 0;
+int16_t bOnTopForMail = 0;
+int16_t bSendMailActive = 0;
+
+char szFoundMsgId[kMsgIdBufferSize] = "";
+char szSeedMsgId[kMsgIdBufferSize] = "";
+lpMapiMessage lpCurMsg = nullptr;
+
+namespace {
+
+const char* text_or_empty(const char* s) { return s ? s : ""; }
+
+// Moves the main window to or from the topmost band, leaving the focus
+// where it was.
+void set_topmost(HWND where) {
+  HWND focus = GetFocus();
+  SetWindowPos(hMainWnd, where, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+  if (focus) SetFocus(focus);
+}
+
+bool popup_deletable(const MapiMessage& msg) {
+  if (AppSettings.AllowDeletes) return true;
+  char type[kMsgIdBufferSize];
+  CopyTextCut(type, sizeof type, text_or_empty(msg.lpszMessageType));
+  if (AppEnv.bExchange) {
+    AnsiUpper(type);
+    return std::strstr(type, "REPORT.IPM.NOTE.IPNRN") || std::strstr(type, "REPORT.IPM.NOTE.DR");
+  }
+  return std::strstr(type, "Read Receipt") != nullptr;
+}
+
+// Fills the hand-over and constructs the pop-up of record i.
+void open_popup(int i, const char* key) {
+  MsgRecord* rec = MsgRecordAt(i);
+  rec->bPopupOpen = 1;
+  ++nPopupsOpen;
+  if (rec->nPopupSlot == 0) {
+    rec->nPopupSlot = nNextPopSlot;
+    if (++nNextPopSlot > AppSettings.PopCount) nNextPopSlot = 1;
+  }
+  nPopSlot = rec->nPopupSlot;
+  rec->hwndPrevFocus = GetFocus();
+  hwndPopPrevFocus = rec->hwndPrevFocus;
+  CopyTextCut(szPopKey, sizeof szPopKey, key);
+  // The constructor may run a message loop of its own; the record is found
+  // again afterwards rather than trusted through the old pointer.
+  CPopupDlg* popup = pfnNewPopupDlg(hMainWnd);
+  int j = FindMsgRecord(key);
+  if (j >= 0) MsgRecordAt(j)->pPopup = popup;
+}
+
+void fill_handover(const MapiMessage& msg) {
+  const char* from = msg.lpOriginator ? text_or_empty(msg.lpOriginator->lpszName) : "";
+  CopyTextCut(szPopFrom, sizeof szPopFrom, from);
+  CopyTextCut(szPopSubject, sizeof szPopSubject, text_or_empty(msg.lpszSubject));
+  const char* to = (msg.nRecipCount == 1 && msg.lpRecips) ? text_or_empty(msg.lpRecips[0].lpszName) : "";
+  CopyTextCut(szPopTo, sizeof szPopTo, to);
+  wPopMsgFlags = static_cast<uint16_t>(msg.flFlags & 0xffff);
+  nPopAttachments = static_cast<uint16_t>(msg.nFileCount & 0xffff);
+  bPopDeletable = popup_deletable(msg) ? 1 : 0;
+}
+
+}  // namespace
+
+int TimerBookkeeping(UINT id) {
+  if (bCompacting == 1) {
+    // No check may start on a half-compacted table: handle the tick later.
+    PostMessage(hMainWnd, WM_TIMER, id, 0);
+    return 1;
+  }
+  if (id == kWaitTimerId) {
+    ++nWaitTicks;
+    if (nWaitTicks >= 2 * AppSettings.RunWaitTime) {
+      KillTimer(hMainWnd, kWaitTimerId);
+      bWaitExpired = 1;
+      return 1;
+    }
+    return 0;
+  }
+  switch (nTimerPhase) {
+    case 0:
+      SetTimer(hMainWnd, kCheckTimerId, kStartPhaseMs, nullptr);
+      nTimerPhase = 1;
+      return 0;
+    case 1:
+      KillTimer(hMainWnd, kCheckTimerId);
+      SetTimer(hMainWnd, kCheckTimerId,
+               AppSettings.bAlertInSeconds ? UINT(AppSettings.nAlertSeconds) * 1000 : kMinutesModeMs,
+               nullptr);
+      nTimerPhase = 2;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CountDown() {
+  for (int i = 0; i < nMsgCount; ++i) {
+    MsgRecord* rec = MsgRecordAt(i);
+    if (rec->nRemindTicks == 0) continue;
+    if (--rec->nRemindTicks <= 0) {
+      rec->bSuppressed = 0;
+      bCheckNow = 1;
+    }
+  }
+  if (AppSettings.bAlertInSeconds || bCheckNow) return;
+  // Minutes mode measures the interval by the wall clock, so late or lost
+  // ticks do not stretch it.
+  tNow = static_cast<int32_t>(plat::kernel::WallClockMs() / 1000);
+  if (tLastCheck != 0) {
+    nTicksSinceCheck = static_cast<int16_t>((tNow - tLastCheck + 1) / 30);
+  } else {
+    ++nTicksSinceCheck;
+    tLastCheck = tNow - 30;
+  }
+}
+
+void CheckMail() {
+  nUnreadFound = 0;
+  nPopupsOpen = 0;
+  if (nTicksSinceCheck < AppSettings.nCheckTicks && !AppSettings.bAlertInSeconds && !bCheckNow) return;
+  nTicksSinceCheck = 0;
+  tLastCheck = tNow;
+  if (!ApplyLogonPolicy()) return;
+
+  // An open pop-up whose message still chimes needs the full scan.
+  for (int i = 0; i < nMsgCount && !bCheckNow; ++i) {
+    const MsgRecord* rec = MsgRecordAt(i);
+    if (rec->bPopupOpen && !rec->bChimed) bCheckNow = 1;
+  }
+
+  if (AppEnv.bMailActivation && AppSettings.AlwaysLogged == 0 && !bCheckNow) {
+    if (FindWindow(szMailWndClass, nullptr)) {
+      if (IsWindowVisible(hMainWnd)) RefreshKnownMessages();
+      return;
+    }
+  }
+
+  bCheckNow = 0;
+  szSeedMsgId[0] = '\0';
+  if (!MapiFns.MAPIFindNext) return;
+  bSoundedThisScan = 0;
+  FlashWindow(hMainWnd, TRUE);
+  bool first = true;
+  ULONG result;
+  do {
+    result = FindNextUnread();
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // let other programs run
+    if (first) {
+      first = false;
+      // A network failure keeps the marks of the previous scan, so that
+      // only records already unmarked are removed.
+      if (result != MAPI_E_NETWORK_FAILURE)
+        for (int i = 0; i < nMsgCount; ++i) MsgRecordAt(i)->bSeen = 0;
+    }
+    if (result == SUCCESS_SUCCESS) {
+      ProcessFoundMessage();
+      // A success without an identifier gives no seed to go on from: the
+      // same answer would come back for ever.
+      if (szFoundMsgId[0] == '\0') break;
+    }
+  } while (result == SUCCESS_SUCCESS);
+  FlashWindow(hMainWnd, FALSE);
+  SetUnreadCaption(nUnreadFound);
+  if (nUnreadFound < nMsgCount) CompactMsgTable();
+}
+
+ULONG FindNextUnread() {
+  bool hidden = false;
+  if (AppEnv.bExchange && IsWindowVisible(hMainWnd) && AppSettings.Hide == 0) {
+    ShowWindow(hMainWnd, SW_HIDE);
+    hidden = true;
+  }
+  ULONG result = MapiCall(MapiFns.MAPIFindNext, lhSession, ULONG_PTR(0), static_cast<char*>(nullptr),
+                          szSeedMsgId, FLAGS(MAPI_UNREAD_ONLY), ULONG(0), szFoundMsgId);
+  if (hidden) PostMessage(hMainWnd, WM_PB_SHOWAGAIN, 0, 0);
+  return result;
+}
+
+ULONG ReadFoundMessage() {
+  lpCurMsg = nullptr;
+  return MapiCall(MapiFns.MAPIReadMail, lhSession, ULONG_PTR(0), szFoundMsgId,
+                  FLAGS(MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH), ULONG(0), &lpCurMsg);
+}
+
+void ProcessFoundMessage() {
+  ++nUnreadFound;
+  if (szFoundMsgId[0] == '\0') return;
+  if (ReadFoundMessage() == SUCCESS_SUCCESS && lpCurMsg) {
+    const MapiMessage& msg = *lpCurMsg;
+    char key[kMsgKeySize];
+    BuildMsgKey(key, sizeof key, szFoundMsgId, AppEnv.bExchange != 0,
+                msg.lpOriginator ? msg.lpOriginator->lpszName : nullptr, msg.lpszSubject,
+                msg.lpszDateReceived);
+    int i = FindMsgRecord(key);
+    bool suppressed = false;
+    if (i >= 0) {
+      MsgRecordAt(i)->bSeen = 1;
+      suppressed = MsgRecordAt(i)->bSuppressed != 0;
+    } else {
+      i = AddMsgRecord(key);
+      if (i >= 0) MsgRecordAt(i)->bSeen = 1;
+    }
+    if (!suppressed) {
+      if (!AppSettings.bPopup) {
+        if (AppSettings.AlwaysOnTop && !bOnTopForMail && AppEnv.bWin31) {
+          set_topmost(HWND_TOPMOST);
+          bOnTopForMail = 1;
+        }
+      } else if (i >= 0) {
+        MsgRecord* rec = MsgRecordAt(i);
+        if (nTimerPhase == 1 && AppSettings.IgnoreStartupMsgs) rec->bSuppressed = 1;
+        CopyTextCut(rec->szMsgId, sizeof rec->szMsgId, szFoundMsgId);
+        if (rec->bPopupOpen) ++nPopupsOpen;
+        if (rec->bPopupOpen || nPopupsOpen >= AppSettings.PopCount) {
+          // More new messages than pop-ups allowed: retry at the next tick
+          // when nothing else would check.
+          if (!rec->bPopupOpen && nPopupsOpen >= AppSettings.PopCount && AppSettings.AlwaysLogged == 0)
+            bCheckNow = 1;
+        } else {
+          fill_handover(msg);
+          if (!rec->bSuppressed) open_popup(i, key);
+        }
+      }
+      SoundAlert(i);
+    }
+    MapiCall(MapiFns.MAPIFreeBuffer, static_cast<void*>(lpCurMsg));
+    lpCurMsg = nullptr;
+  }
+  CopyTextCut(szSeedMsgId, sizeof szSeedMsgId, szFoundMsgId);
+}
+
+void CompactMsgTable() {
+  bCompacting = 1;
+  int n = nMsgCount;
+  for (int i = 0; i < n;) {
+    MsgRecord* rec = MsgRecordAt(i);
+    if (rec->bSeen) {
+      ++i;
+      continue;
+    }
+    if (rec->pPopup && rec->pPopup->WindowExists()) {
+      // Focus elsewhere stays there; focus in the pop-up goes back to where
+      // it was when the pop-up appeared.
+      HWND focus = GetFocus();
+      HWND pop = rec->pPopup->GetSafeHwnd();
+      if (focus && focus != pop && !(pop && IsChild(pop, focus))) rec->hwndPrevFocus = focus;
+      char key[kMsgKeySize];
+      CopyTextCut(key, sizeof key, rec->szKey);
+      rec->pPopup->ClosePopup(key);
+    }
+    RemoveMsgRecord(i);
+    --n;
+  }
+  bCompacting = 0;
+}
+
+void RefreshKnownMessages() {
+  for (int i = 0; i < nMsgCount; ++i) {
+    if (!MsgRecordAt(i)->bSeen) continue;
+    CopyTextCut(szFoundMsgId, sizeof szFoundMsgId, MsgRecordAt(i)->szMsgId);
+    if (ReadFoundMessage() != SUCCESS_SUCCESS || !lpCurMsg) continue;
+    if (lpCurMsg->flFlags & MAPI_UNREAD)
+      ++nUnreadFound;
+    else
+      MsgRecordAt(i)->bSeen = 0;
+    MapiCall(MapiFns.MAPIFreeBuffer, static_cast<void*>(lpCurMsg));
+    lpCurMsg = nullptr;
+  }
+  SetUnreadCaption(nUnreadFound);
+}
+
+int SetUnreadCaption(int n) {
+  if (n == nShownUnread) return 0;
+  char caption[96] = "Postbell";
+  int shown = n;
+  if (n < 0) {
+    shown = n + nShownUnread;
+    if (shown < 0) shown = 0;
+  }
+  if (shown != 0) {
+    char unread[32];
+    if (LoadString(GetModuleHandle(nullptr), kUnreadStringId, unread, sizeof unread) <= 0)
+      std::strcpy(unread, " Unread");
+    std::snprintf(caption, sizeof caption, "Postbell - %d%s", shown, unread);
+  }
+  if (n == 0 && AppSettings.AlwaysOnTop && !AppSettings.bPopup && AppEnv.bWin31) {
+    set_topmost(HWND_NOTOPMOST);
+    bOnTopForMail = 0;
+  }
+  SetWindowText(hMainWnd, caption);
+  nShownUnread = static_cast<int16_t>(shown);
+  return 1;
+}
+
+void OnMainTimer(UINT id) {
+  if (TimerBookkeeping(id) == 0 && !bSendMailActive) {
+    CountDown();
+    CheckMail();
+  }
+}
+
+void OnCheckNow() {
+  bCheckNow = 1;
+  nTicksSinceCheck = AppSettings.nCheckTicks;
+  OnMainTimer(kCheckTimerId);
+}
+
+LRESULT OnShowAgain() {
+  ShowWindow(hMainWnd, IsIconic(hMainWnd) ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+  return 0;
+}
+
+void ResetCheckCycle() {
+  nTimerPhase = 0;
+  bCheckNow = 0;
+  nTicksSinceCheck = 0;
+  tNow = 0;
+  tLastCheck = 0;
+  nUnreadFound = 0;
+  nPopupsOpen = 0;
+  bSoundedThisScan = 0;
+  nShownUnread = 0;
+  bOnTopForMail = 0;
+  bSendMailActive = 0;
+  szFoundMsgId[0] = '\0';
+  szSeedMsgId[0] = '\0';
+  lpCurMsg = nullptr;
+}

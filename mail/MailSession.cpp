@@ -1,0 +1,104 @@
+#include "mail/MailSession.h"
+
+#include <ctime>
+
+#include "app/AppGlobals.h"
+#include "app/MailProgram.h"
+#include "app/settings/AppSettings.h"
+#include "mail/CheckCycle.h"
+#include "mail/MapiBinding.h"
+#include "platform/kernel/clock.h"
+#include "win/windows.h"
+
+LHANDLE lhSession = 0;
+int16_t bLoggedOn = 0;
+ULONG flLogonFlags = MAPI_LOGON_UI;
+int16_t bNewMsgOnStartupRead = 0;
+HWND hSpoolWnd = nullptr;
+
+namespace {
+
+// Waits for the spooler that Simple MAPI starts when the mail program is
+// not running, so that its window can be hidden. The wait counts on from
+// the current nWaitTicks: only the mail-program launch resets it.
+void wait_for_spooler() {
+  hSpoolWnd = nullptr;
+  UINT timer = SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr);
+  bWaitExpired = 0;
+  if (timer) {
+    for (;;) {
+      BOOL no_quit = PumpMessages();
+      hSpoolWnd = FindWindow(szSpoolWndClass, nullptr);
+      if (hSpoolWnd && IsWindowVisible(hSpoolWnd)) break;
+      if (bWaitExpired || !no_quit) break;
+    }
+  }
+  if (hSpoolWnd) ShowWindow(hSpoolWnd, SW_HIDE);
+}
+
+}  // namespace
+
+ULONG MailLogon() {
+  if (!bNewMsgOnStartupRead) {
+    if (GetPrivateProfileInt("Microsoft Mail", "NewMsgonStartup", 0, "MSMail.INI") != 0)
+      flLogonFlags |= MAPI_FORCE_DOWNLOAD;
+    bNewMsgOnStartupRead = 1;
+  }
+  ULONG result = MapiCall(MapiFns.MAPILogon, reinterpret_cast<ULONG_PTR>(hMainWnd),
+                          pszLogonProfile, pszLogonPassword, flLogonFlags, ULONG(0), &lhSession);
+  if (result != SUCCESS_SUCCESS) {
+    bLoggedOn = 0;
+    return result;
+  }
+  bLoggedOn = 1;
+  if (szSpoolWndClass[0] != '\0' && FindWindow(szMailWndClass, nullptr) == nullptr)
+    wait_for_spooler();
+  return SUCCESS_SUCCESS;
+}
+
+ULONG MailLogoff() {
+  ULONG result = 0;
+  if (MapiFns.MAPILogoff && bLoggedOn == 1) {
+    result = MapiFns.MAPILogoff(lhSession, 0, 0, 0);
+    lhSession = 0;
+  }
+  bLoggedOn = 0;
+  return result;
+}
+
+bool WorkdayTimeCounts(int hour, int minute, int start_hour, int start_minute, int end_hour,
+                       int end_minute) {
+  if (hour > start_hour && hour < end_hour) return true;
+  if (hour == start_hour && minute >= start_minute &&
+      (start_hour != end_hour || minute <= end_minute))
+    return true;
+  return hour == end_hour && minute <= end_minute;
+}
+
+int ApplyLogonPolicy() {
+  if (AppSettings.WorkdayOnly != 0) {
+    tNow = static_cast<int32_t>(plat::kernel::WallClockMs() / 1000);
+    time_t t = tNow;
+    struct tm local {};
+    localtime_r(&t, &local);
+    bool weekend = local.tm_wday == 0 || local.tm_wday == 6;
+    bool day = weekend ? AppSettings.Weekends == 1 : AppSettings.Weekdays == 1;
+    bool time = WorkdayTimeCounts(local.tm_hour, local.tm_min, AppSettings.nDayStartHour,
+                                  AppSettings.nDayStartMinute, AppSettings.nDayEndHour,
+                                  AppSettings.nDayEndMinute);
+    if (!day || !time) {
+      if (bLoggedOn == 1) MailLogoff();
+      return 0;
+    }
+  }
+  if (bLoggedOn == 1) return 1;
+  return MailLogon() == SUCCESS_SUCCESS ? 1 : 0;
+}
+
+void ResetMailSession() {
+  lhSession = 0;
+  bLoggedOn = 0;
+  flLogonFlags = MAPI_LOGON_UI;
+  bNewMsgOnStartupRead = 0;
+  hSpoolWnd = nullptr;
+}

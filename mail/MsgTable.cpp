@@ -1,0 +1,116 @@
+#include "mail/MsgTable.h"
+
+#include <cstring>
+#include <initializer_list>
+
+HGLOBAL hMsgTable = nullptr;
+int16_t nMsgCount = 0;
+int16_t bCompacting = 0;
+
+HGLOBAL (*pfnMsgTableAlloc)(UINT flags, DWORD size) = GlobalAlloc;
+HGLOBAL (*pfnMsgTableReAlloc)(HGLOBAL mem, DWORD size, UINT flags) = GlobalReAlloc;
+
+namespace {
+
+// The block stays locked between additions; records are reached through the
+// pointer of the last lock.
+MsgRecord* g_records = nullptr;
+
+}  // namespace
+
+MsgRecord* MsgRecordAt(int index) {
+  if (!g_records || index < 0 || index >= nMsgCount) return nullptr;
+  return g_records + index;
+}
+
+int16_t FindMsgRecord(const char* key) {
+  if (!hMsgTable || !g_records || !key) return -1;
+  for (int i = 0; i < nMsgCount; ++i)
+    if (lstrcmpi(g_records[i].szKey, key) == 0) return static_cast<int16_t>(i);
+  return -1;
+}
+
+int16_t AddMsgRecord(const char* key) {
+  if (!key) return -1;
+  int16_t found = FindMsgRecord(key);
+  if (found >= 0) return found;
+  if (nMsgCount == INT16_MAX) return -1;
+
+  const DWORD size = static_cast<DWORD>((nMsgCount + 1) * sizeof(MsgRecord));
+  HGLOBAL block;
+  if (!hMsgTable) {
+    block = pfnMsgTableAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!block) return -1;
+  } else {
+    GlobalUnlock(hMsgTable);
+    block = pfnMsgTableReAlloc(hMsgTable, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!block) {
+      // The old block is still ours and whole: lock it again and leave the
+      // table exactly as it was.
+      g_records = static_cast<MsgRecord*>(GlobalLock(hMsgTable));
+      return -1;
+    }
+  }
+  auto* records = static_cast<MsgRecord*>(GlobalLock(block));
+  if (!records) {
+    // Only a block that is not ours can fail to lock; without records the
+    // table cannot go on, so it is left empty rather than pointing nowhere.
+    if (!hMsgTable) GlobalFree(block);
+    hMsgTable = hMsgTable ? block : nullptr;
+    g_records = nullptr;
+    nMsgCount = 0;
+    return -1;
+  }
+  hMsgTable = block;
+  g_records = records;
+  MsgRecord& rec = g_records[nMsgCount];
+  std::memset(&rec, 0, sizeof rec);
+  CopyTextCut(rec.szKey, sizeof rec.szKey, key);
+  return nMsgCount++;
+}
+
+void RemoveMsgRecord(int index) {
+  if (!g_records || index < 0 || index >= nMsgCount) return;
+  for (int j = index + 1; j < nMsgCount; ++j) g_records[j - 1] = g_records[j];
+  --nMsgCount;
+}
+
+void CopyTextCut(char* dst, int dst_size, const char* src) {
+  if (dst_size <= 0) return;
+  if (!src) src = "";
+  size_t n = std::strlen(src);
+  if (n >= static_cast<size_t>(dst_size)) {
+    n = static_cast<size_t>(dst_size) - 1;
+    // Step back over continuation bytes so the cut falls between characters.
+    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+void BuildMsgKey(char* out, int out_size, const char* msg_id, bool whole_id,
+                 const char* sender, const char* subject, const char* date) {
+  char id[kMsgKeySize];
+  // Microsoft Mail identifiers change their tail between sessions, so only
+  // the first 15 characters identify a message there.
+  CopyTextCut(id, whole_id ? static_cast<int>(sizeof id) : 16, msg_id);
+  char work[4 * kMsgKeySize];
+  work[0] = '\0';
+  for (const char* part : {static_cast<const char*>(id), sender, subject, date}) {
+    if (!part) continue;
+    size_t used = std::strlen(work);
+    CopyTextCut(work + used, static_cast<int>(sizeof work - used), part);
+  }
+  CopyTextCut(out, out_size < kMaxKeyLength + 1 ? out_size : kMaxKeyLength + 1, work);
+}
+
+void ResetMsgTable() {
+  if (hMsgTable) {
+    GlobalUnlock(hMsgTable);
+    GlobalFree(hMsgTable);
+  }
+  hMsgTable = nullptr;
+  g_records = nullptr;
+  nMsgCount = 0;
+  bCompacting = 0;
+}

@@ -1,0 +1,195 @@
+// The logon session and the work-day policy.
+#include <gtest/gtest.h>
+
+#include "CycleFixture.h"
+#include "win/windows.h"
+
+namespace {
+
+class LogonTest : public CycleFixture {};
+
+TEST_F(LogonTest, LogonHandsOverProfileAndPasswordAndOpensTheSession) {
+  lstrcpy(szLogonProfile, "Work");
+  pszLogonProfile = szLogonProfile;
+  EXPECT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(bLoggedOn, 1);
+  EXPECT_NE(lhSession, LHANDLE(0));
+  EXPECT_EQ(fake::S().last_profile, "Work");
+  EXPECT_EQ(fake::S().last_password, "(null)");
+  EXPECT_EQ(fake::S().last_logon_flags, FLAGS(MAPI_LOGON_UI));
+
+  EXPECT_EQ(MailLogoff(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(bLoggedOn, 0);
+  EXPECT_EQ(lhSession, LHANDLE(0));
+  EXPECT_EQ(fake::S().logoffs, 1);
+  MailLogoff();  // logged off already: no call
+  EXPECT_EQ(fake::S().logoffs, 1);
+}
+
+TEST_F(LogonTest, RefusedOrUnboundLogonFails) {
+  fake::S().logon_result = MAPI_E_LOGON_FAILURE;
+  EXPECT_EQ(MailLogon(), ULONG(MAPI_E_LOGON_FAILURE));
+  EXPECT_EQ(bLoggedOn, 0);
+
+  MapiFns.MAPILogon = nullptr;  // no MAPI.DLL: a failed call, not a crash
+  EXPECT_NE(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(bLoggedOn, 0);
+  EXPECT_EQ(ApplyLogonPolicy(), 0);
+}
+
+TEST_F(LogonTest, UnboundLogoffOnlyForgetsTheFlag) {
+  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  MapiFns.MAPILogoff = nullptr;
+  EXPECT_EQ(MailLogoff(), ULONG(0));
+  EXPECT_EQ(bLoggedOn, 0);
+  EXPECT_EQ(fake::S().logoffs, 0);
+}
+
+TEST_F(LogonTest, NewMsgOnStartupIsReadAtTheFirstLogonOnly) {
+  WritePrivateProfileString("Microsoft Mail", "NewMsgonStartup", "1", "MSMail.INI");
+  MailLogon();
+  EXPECT_EQ(fake::S().last_logon_flags, FLAGS(MAPI_LOGON_UI | MAPI_FORCE_DOWNLOAD));
+  MailLogoff();
+  WritePrivateProfileString("Microsoft Mail", "NewMsgonStartup", "0", "MSMail.INI");
+  MailLogon();
+  EXPECT_EQ(fake::S().last_logon_flags, FLAGS(MAPI_LOGON_UI | MAPI_FORCE_DOWNLOAD));
+
+  ResetMailSession();  // a new run reads the file again
+  MailLogon();
+  EXPECT_EQ(fake::S().last_logon_flags, FLAGS(MAPI_LOGON_UI));
+}
+
+struct WorkdayCase {
+  const char* what;
+  int day;                 // of March 2024: 1 is a Friday, 2 a Saturday
+  int hour, minute;
+  const char* starts;
+  const char* ends;
+  int weekdays, weekends;
+  int logged_on;           // ApplyLogonPolicy's answer, and the session after it
+};
+
+class WorkdayTest : public CycleFixture, public ::testing::WithParamInterface<WorkdayCase> {};
+
+TEST_P(WorkdayTest, PolicyFollowsTheWindow) {
+  const WorkdayCase& c = GetParam();
+  int h, m;
+  AppSettings.WorkdayOnly = 1;
+  AppSettings.Weekdays = c.weekdays;
+  AppSettings.Weekends = c.weekends;
+  ParseDayTime(c.starts, &h, &m);
+  AppSettings.nDayStartHour = static_cast<short>(h);
+  AppSettings.nDayStartMinute = static_cast<short>(m);
+  ParseDayTime(c.ends, &h, &m);
+  AppSettings.nDayEndHour = static_cast<short>(h);
+  AppSettings.nDayEndMinute = static_cast<short>(m);
+  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));  // logged on from the start
+  SetLocalTime(2024, 3, c.day, c.hour, c.minute, 59);
+  EXPECT_EQ(ApplyLogonPolicy(), c.logged_on) << c.what;
+  EXPECT_EQ(bLoggedOn, c.logged_on) << c.what;
+  EXPECT_EQ(fake::S().logoffs, 1 - c.logged_on) << c.what;
+  // Inside the window a session is opened when there is none.
+  if (c.logged_on) {
+    MailLogoff();
+    EXPECT_EQ(ApplyLogonPolicy(), 1) << c.what;
+    EXPECT_EQ(fake::S().logons, 2) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, WorkdayTest, ::testing::Values(
+    WorkdayCase{"start of the day", 1, 8, 0, "8:00", "5:00p", 1, 0, 1},
+    WorkdayCase{"before the start", 1, 7, 59, "8:00", "5:00p", 1, 0, 0},
+    WorkdayCase{"17:00 counts", 1, 17, 0, "8:00", "5:00p", 1, 0, 1},
+    WorkdayCase{"17:01 does not", 1, 17, 1, "8:00", "5:00p", 1, 0, 0},
+    WorkdayCase{"same hour, at its end", 1, 8, 30, "8:00", "8:30", 1, 0, 1},
+    WorkdayCase{"same hour, after its end", 1, 8, 31, "8:00", "8:30", 1, 0, 0},
+    WorkdayCase{"across midnight, its first hour", 1, 22, 59, "22:00", "6:00", 1, 0, 1},
+    WorkdayCase{"across midnight, no wrap at 23:00", 1, 23, 0, "22:00", "6:00", 1, 0, 0},
+    WorkdayCase{"across midnight, no wrap at 3:00", 1, 3, 0, "22:00", "6:00", 1, 0, 0},
+    WorkdayCase{"across midnight, 6:00 itself", 1, 6, 0, "22:00", "6:00", 1, 0, 1},
+    WorkdayCase{"across midnight, 6:01", 1, 6, 1, "22:00", "6:00", 1, 0, 0},
+    WorkdayCase{"Saturday without weekends", 2, 12, 0, "8:00", "5:00p", 1, 0, 0},
+    WorkdayCase{"Saturday with weekends", 2, 12, 0, "8:00", "5:00p", 0, 1, 1},
+    WorkdayCase{"Sunday with weekends", 3, 12, 0, "8:00", "5:00p", 0, 1, 1},
+    WorkdayCase{"Friday without weekdays", 1, 12, 0, "8:00", "5:00p", 0, 1, 0}));
+
+TEST_F(LogonTest, WithoutWorkdayOnlyThePolicyLogsOnWhenNeeded) {
+  EXPECT_EQ(ApplyLogonPolicy(), 1);
+  EXPECT_EQ(ApplyLogonPolicy(), 1);
+  EXPECT_EQ(fake::S().logons, 1);
+  SetLocalTime(2024, 3, 2, 3, 0);  // any time counts
+  EXPECT_EQ(ApplyLogonPolicy(), 1);
+  fake::S().logon_result = MAPI_E_USER_ABORT;
+  MailLogoff();
+  EXPECT_EQ(ApplyLogonPolicy(), 0);
+}
+
+// The spooler wait: timer 2 bounds it, every message is dispatched meanwhile.
+class SpoolerWaitTest : public CycleFixture {
+ protected:
+  void SetUp() override {
+    CycleFixture::SetUp();
+    lstrcpy(szSpoolWndClass, "MS Mail Spooler");
+  }
+};
+
+TEST_F(SpoolerWaitTest, HidesTheSpoolerOnceItShows) {
+  HWND spooler = nullptr;
+  int idles = 0;
+  fake::U().idle = [&] {
+    if (++idles == 2) spooler = fake::AddWindow("MS Mail Spooler", "", false);
+    if (idles == 3) fake::U().windows[spooler].visible = true;
+  };
+  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(hSpoolWnd, spooler);
+  EXPECT_FALSE(IsWindowVisible(spooler));
+  EXPECT_EQ(idles, 3);  // a hidden spooler window does not end the wait
+  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 1u);  // its own count ends it
+}
+
+TEST_F(SpoolerWaitTest, EndsWhenTheWaitTimerExpiresCountingOnFromEarlierWaits) {
+  AppSettings.RunWaitTime = 2;  // four ticks of 30 seconds
+  nWaitTicks = 1;               // left over from an earlier wait
+  int ticks = 0;
+  fake::U().idle = [&] {
+    // Time passes: an armed wait timer ticks; a killed one does not.
+    if (!fake::U().timers.count(kWaitTimerId)) return;
+    ++ticks;
+    PostMessage(hMainWnd, WM_TIMER, kWaitTimerId, 0);
+  };
+  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(bWaitExpired, 1);
+  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 0u);
+  EXPECT_EQ(hSpoolWnd, nullptr);
+}
+
+TEST_F(SpoolerWaitTest, NoWaitWhileTheMailProgramRunsOrWithoutASpoolerClass) {
+  int idles = 0;
+  fake::U().idle = [&] { ++idles; };
+  fake::AddWindow("MS Mail Appframe", "Mail");
+  MailLogon();
+  szSpoolWndClass[0] = '\0';  // the Exchange client has no spooler window
+  fake::RemoveWindow(FindWindow("MS Mail Appframe", nullptr));
+  MailLogoff();
+  MailLogon();
+  EXPECT_EQ(idles, 0);
+  EXPECT_TRUE(fake::U().timers.empty());
+}
+
+TEST_F(SpoolerWaitTest, PendingQuitOrRefusedTimerEndsTheWait) {
+  fake::U().idle = [] { PostMessage(nullptr, WM_QUIT, 0, 0); };
+  MailLogon();
+  EXPECT_EQ(fake::U().queue.size(), 1u);  // the quit stays queued for the main loop
+  EXPECT_EQ(bLoggedOn, 1);
+
+  MailLogoff();
+  fake::U().queue.clear();
+  fake::U().refuse_timers = true;
+  int idles = 0;
+  fake::U().idle = [&] { ++idles; };
+  MailLogon();
+  EXPECT_EQ(idles, 0);
+}
+
+}  // namespace
