@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
@@ -157,11 +158,18 @@ void draw_text(cairo_t* cr, const std::string& text, const RECT& r, double red, 
 }
 
 int text_width(const std::string& text, bool bold, bool mnemonic) {
+  // Menu bars are measured whenever a client area is placed: remember the
+  // widths, they depend on nothing else.
+  static std::unordered_map<std::string, int> known;
+  std::string key = std::string(bold ? "b" : "n") + (mnemonic ? "m" : "p") + text;
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  if (known.size() > 4096) known.clear();
   PangoLayout* layout = make_layout(measure_cr(), bold);
   set_text(layout, text, mnemonic);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout, &w, &h);
   g_object_unref(layout);
+  known[key] = w;
   return w;
 }
 
