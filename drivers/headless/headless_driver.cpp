@@ -137,17 +137,12 @@ int64_t drv_wall() {
   return st.virtual_clock ? st.wall_offset + static_cast<int64_t>(st.tick) : real_wall();
 }
 
-void echo_title(const WindowImage& w) {
-  if (w.info.visible && !w.info.message_box) EchoLine("caption of " + w.info.class_name + ": " + w.info.title);
-}
-
 void drv_window_created(const TopLevelInfo& info) {
   State& st = S();
   auto w = std::make_unique<WindowImage>();
   w->info = info;
   w->serial = st.next_serial++;
   w->created_ns = monotonic_ns();
-  echo_title(*w);
   st.windows.push_back(std::move(w));
 }
 
@@ -157,9 +152,7 @@ void drv_window_changed(const TopLevelInfo& info) {
     drv_window_created(info);
     return;
   }
-  bool newly_seen = (info.visible && !w->info.visible) || info.title != w->info.title;
   w->info = info;
-  if (newly_seen) echo_title(*w);
 }
 
 void drv_window_destroyed(WinId id) {

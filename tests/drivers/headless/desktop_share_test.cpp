@@ -57,8 +57,9 @@ int fake_peer_socket(const std::string& dir, int pid, bool keep_listening) {
   return fd;
 }
 
-Process start_peer(const TestDesktop& desk, const char* cls, const char* title) {
-  Process p = pb::test::Spawn(peer_path(), {cls, title}, {}, desk.Root());
+Process start_peer(const TestDesktop& desk, const char* cls, const char* title,
+                   const std::vector<std::string>& env = {}) {
+  Process p = pb::test::Spawn(peer_path(), {cls, title}, env, desk.Root());
   EXPECT_GT(p.pid, 0);
   EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "ready\n", 20)) << p.Stderr();
   return p;
@@ -249,6 +250,20 @@ TEST(DesktopShare, RequestsReachTheCoreAsEventsOnlyThroughTheWait) {
   char c;
   EXPECT_EQ(recv(fd, &c, 1, 0), 0);
   close(fd);
+}
+
+TEST(DesktopEcho, AWholeProcessTellsWhatTheDesktopShowsOnStderr) {
+  struct Case {
+    std::vector<std::string> env;
+    bool echoed;
+  } cases[] = {{{"POSTBELL_ECHO="}, true}, {{"POSTBELL_ECHO=1"}, true}, {{"POSTBELL_ECHO=0"}, false}};
+  for (const auto& c : cases) {
+    TestDesktop desk;
+    Process p = start_peer(desk, "PbDriverPeer", "Echo", c.env);
+    pb::test::KillAndReap(&p);
+    EXPECT_EQ(p.Stderr().find("[desktop] peer Echo ready\n") != std::string::npos, c.echoed)
+        << c.env[0] << ": " << p.Stderr();
+  }
 }
 
 TEST(Desktopctl, ListAndAutomationAgainstAPeer) {

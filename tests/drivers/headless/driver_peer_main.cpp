@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   uint32_t pixels[30 * 40];
   for (auto& p : pixels) p = 0x00ff0000;
   d.Present(info.id, reinterpret_cast<const uint8_t*>(pixels), 30 * 4, 30, 40, 0, 0, 30, 40);
+  d.Echo("peer " + info.title + " ready");
   std::printf("ready\n");
   std::fflush(stdout);
   while (d.WaitEvents(UINT64_MAX, on_event)) {

@@ -208,22 +208,15 @@ TEST(HeadlessMessageBox, DefaultAnswerFromTheEnvironment) {
   }
 }
 
-TEST(HeadlessEcho, CaptionChangesOfVisibleWindowsAreEchoed) {
+TEST(HeadlessEcho, LinesOfTheCoreAndMessageBoxesAreKeptInOrder) {
   TestDesktop desk;
-  plat::drv::TopLevelInfo info;
-  info.id = 9;
-  info.class_name = "Postbell";
-  info.title = "Postbell";
-  Driver().WindowCreated(info);  // hidden: nothing to tell
-  info.visible = true;
-  Driver().WindowChanged(info);
-  Driver().WindowChanged(info);  // unchanged: said once
-  info.title = "Postbell - 1 Unread";
-  Driver().WindowChanged(info);
-  Driver().Echo("a line from the core");
+  // The window manager tells caption changes itself; the driver adds the
+  // message boxes it is asked about.
+  Driver().Echo("caption \"Postbell - 1 Unread\"");
+  Driver().MessageBoxScript("Stop Post Bell notification?", "Postbell", 0x24);
   auto lines = pb::headless::EchoedLines();
-  std::vector<std::string> want = {"caption of Postbell: Postbell", "caption of Postbell: Postbell - 1 Unread",
-                                   "a line from the core"};
+  std::vector<std::string> want = {"caption \"Postbell - 1 Unread\"",
+                                   "message box \"Postbell\": Stop Post Bell notification?"};
   EXPECT_EQ(lines, want);
 }
 
