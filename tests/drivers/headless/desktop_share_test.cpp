@@ -58,8 +58,10 @@ int fake_peer_socket(const std::string& dir, int pid, bool keep_listening) {
 }
 
 Process start_peer(const TestDesktop& desk, const char* cls, const char* title,
-                   const std::vector<std::string>& env = {}) {
-  Process p = pb::test::Spawn(peer_path(), {cls, title}, env, desk.Root());
+                   const std::vector<std::string>& env = {}, bool popup = false) {
+  std::vector<std::string> args = {cls, title};
+  if (popup) args.push_back("popup");
+  Process p = pb::test::Spawn(peer_path(), args, env, desk.Root());
   EXPECT_GT(p.pid, 0);
   EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "ready\n", 20)) << p.Stderr();
   return p;
@@ -250,6 +252,20 @@ TEST(DesktopShare, RequestsReachTheCoreAsEventsOnlyThroughTheWait) {
   char c;
   EXPECT_EQ(recv(fd, &c, 1, 0), 0);
   close(fd);
+}
+
+TEST(DesktopShare, LastActivePopupIsTheOwnedWindowActivatedLast) {
+  TestDesktop desk;
+  Process peer = start_peer(desk, "PbDriverPeer", "Owner", {}, true);
+  auto windows = enum_remote();
+  ASSERT_EQ(windows.size(), 2u);
+  uint64_t owner = windows[0].title == "Owner" ? windows[0].id : windows[1].id;
+  uint64_t popup = windows[0].title == "Popup" ? windows[0].id : windows[1].id;
+  EXPECT_EQ(Driver().RemoteLastActivePopup(owner), popup);
+  EXPECT_EQ(Driver().RemoteLastActivePopup(popup), popup);
+  // A process that is gone answers with the window itself.
+  pb::test::KillAndReap(&peer);
+  EXPECT_EQ(Driver().RemoteLastActivePopup(owner), owner);
 }
 
 TEST(DesktopEcho, AWholeProcessTellsWhatTheDesktopShowsOnStderr) {

@@ -1,7 +1,8 @@
 // A process on the headless desktop that uses the driver alone, without the
 // window manager: it publishes one window, prints each request that reaches
 // it on stdout, and answers automation requests by echoing their words.
-//   driver_peer CLASS TITLE
+//   driver_peer CLASS TITLE [popup]
+// With "popup" it also has an active pop-up owned by the window.
 #include <cstdio>
 #include <string>
 
@@ -40,7 +41,7 @@ void on_event(const plat::drv::Event& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const auto& d = plat::drv::Driver();
   plat::drv::TopLevelInfo info;
   info.id = 0x77;
@@ -56,6 +57,14 @@ int main(int argc, char** argv) {
   uint32_t pixels[30 * 40];
   for (auto& p : pixels) p = 0x00ff0000;
   d.Present(info.id, reinterpret_cast<const uint8_t*>(pixels), 30 * 4, 30, 40, 0, 0, 30, 40);
+  if (argc == 4) {
+    plat::drv::TopLevelInfo popup = info;
+    popup.id = 0x78;
+    popup.owner = info.id;
+    popup.title = "Popup";
+    d.WindowCreated(popup);
+    d.WindowActivate(popup.id);
+  }
   d.Echo("peer " + info.title + " ready");
   std::printf("ready\n");
   std::fflush(stdout);
