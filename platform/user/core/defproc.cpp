@@ -19,16 +19,9 @@ namespace {
 
 void erase_background(Window* w, HDC dc) {
   HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : nullptr;
-  if (!brush) return;
+  if (!brush || !dc) return;
   RECT c = client_rect_in_window(w);
-  RECT all{0, 0, rect_w(c), rect_h(c)};
-  Window* top = top_level_of(w);
-  RECT damage{};
-  HWND owner = nullptr;
-  if (!dc_clip(dc, &owner, &damage)) return;
-  POINT o = client_origin_in_top(w);
-  RECT clip{damage.left - o.x, damage.top - o.y, damage.right - o.x, damage.bottom - o.y};
-  fill_with_brush(dc, top->surface, o.x, o.y, clip, all, brush);
+  fill_with_brush(dc, nullptr, 0, 0, {}, {0, 0, rect_w(c), rect_h(c)}, brush);
 }
 
 // The mouse loop of SC_MOVE and SC_SIZE: the frame follows the pointer

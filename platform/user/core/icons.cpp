@@ -11,10 +11,6 @@
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 
-namespace plat::gdi {
-cairo_t* DcCairo(HDC hdc) __attribute__((weak));
-}  // namespace plat::gdi
-
 namespace plat::user::detail {
 namespace {
 
@@ -191,7 +187,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-  if (!icon_data(icon) || !&plat::gdi::DcCairo) return FALSE;
+  if (!icon_data(icon)) return FALSE;
   cairo_t* cr = plat::gdi::DcCairo(dc);
   if (!cr) return FALSE;
   cairo_save(cr);

@@ -114,5 +114,32 @@ TEST_F(RenderTest, IconicWindowIsItsIconWithTheCaptionUnderIt) {
   EXPECT_GT(longer.h, before);
 }
 
+LRESULT CALLBACK icon_painter(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    DrawIcon(dc, 10, 10, LoadIcon(nullptr, IDI_EXCLAMATION));
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(RenderTest, DrawIconPaintsIntoTheClientAreaAtItsPlace) {
+  HWND w = Top("icon", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 80, 80);
+  SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(icon_painter));
+  InvalidateRect(w, nullptr, TRUE);
+  Image img = shot(w, "draw_icon");
+  // The exclamation icon's yellow inside its 32 x 32 square, nothing outside.
+  EXPECT_GT(img.count(0xFFFF00, 10, 10, 42, 42), 100);
+  EXPECT_EQ(img.count(0xFFFF00, 42, 0, 80, 80), 0);
+  EXPECT_EQ(img.at(5, 5), kWhite);
+}
+
+TEST_F(RenderTest, DialogBaseUnitsComeFromTheSystemFont) {
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(6, 13));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);  // the headless screen of this test
+}
+
 }  // namespace
 }  // namespace pbtest
