@@ -200,8 +200,10 @@ BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   HWND h = m_hWnd;
   BOOL ok = ::DestroyWindow(h);
-  // A window attached without our procedure never saw WM_NCDESTROY here.
-  if (ok && m_hWnd == h && FromHandlePermanent(h) == this) Detach();
+  // This object may be gone now (frames and views delete themselves at
+  // WM_NCDESTROY): only the map says whether it still exists. A window
+  // attached without our procedure never saw WM_NCDESTROY here.
+  if (FromHandlePermanent(h) == this) Detach();
   return ok;
 }
 
