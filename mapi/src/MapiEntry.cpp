@@ -52,7 +52,6 @@ extern "C" {
 
 ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFlags, ULONG,
                 LPLHANDLE lplhSession) {
-  (void)lpszPassword;  // a Maildir needs none; it is never kept
   (void)flFlags;
   return guarded([&]() -> ULONG {
     if (lplhSession == nullptr) return MAPI_E_FAILURE;
@@ -62,7 +61,8 @@ ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFl
     if (!pbmapi::load_profile(lpszProfileName ? lpszProfileName : "", &profile))
       return MAPI_E_LOGIN_FAILURE;
     std::unique_ptr<pbmapi::Session> session;
-    ULONG rc = pbmapi::Session::open(profile, &session);
+    // The password is used for this session only and never written down.
+    ULONG rc = pbmapi::Session::open(profile, lpszPassword ? lpszPassword : "", &session);
     if (rc != SUCCESS_SUCCESS) return rc;
     *lplhSession = pbmapi::add_session(std::move(session));
     return SUCCESS_SUCCESS;

@@ -233,8 +233,13 @@ class BodyWalker {
       m_out->note_text += ' ';
     }
     m_pending_from = m_out->attachments.size();
-    if (!t.empty()) line_break();
-    m_out->note_text += t;
+    // The note text has plain line ends, whatever the message travelled with.
+    std::string lf;
+    lf.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i)
+      if (!(t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) lf += t[i];
+    if (!lf.empty()) line_break();
+    m_out->note_text += lf;
   }
 
   // Starts a new line unless the text is empty or already at one.

@@ -7,6 +7,7 @@
 #include "MimeReader.h"
 #include "MimeWriter.h"
 #include "Transport.h"
+#include "store/ImapStore.h"
 #include "store/MaildirStore.h"
 
 namespace pbmapi {
@@ -43,8 +44,26 @@ bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }
 Session::Session(Profile profile, std::unique_ptr<Store> store)
     : m_profile(std::move(profile)), m_store(std::move(store)) {}
 
-uint32_t Session::open(const Profile& profile, std::unique_ptr<Session>* out) {
-  if (profile.store_is_imap()) return MAPI_E_LOGIN_FAILURE;  // IMAP store not built yet
+uint32_t Session::open(const Profile& profile, const std::string& password,
+                       std::unique_ptr<Session>* out) {
+  if (profile.store_is_imap()) {
+    ImapStore::Options o;
+    if (!parse_imap_url(profile.store, &o.target)) return MAPI_E_LOGIN_FAILURE;
+    o.password = password;
+    if (o.password.empty() && !profile.password_command.empty() &&
+        !run_for_output(profile.password_command, &o.password))
+      return MAPI_E_LOGIN_FAILURE;
+    o.trusted_certificate = profile.trusted_certificate;
+    // Maildir++ names (".Trash") become plain IMAP folder names.
+    auto folder = [](const std::string& f) { return f[0] == '.' ? f.substr(1) : f; };
+    o.trash_folder = folder(profile.trash_folder);
+    o.sent_folder = folder(profile.sent_folder);
+    auto store = std::make_unique<ImapStore>(std::move(o));
+    uint32_t rc = store->open();
+    if (rc != SUCCESS_SUCCESS) return rc;
+    out->reset(new Session(profile, std::move(store)));
+    return SUCCESS_SUCCESS;
+  }
   MaildirStore::Options o;
   o.root = profile.maildir_path();
   o.trash_folder = profile.trash_folder;

@@ -15,8 +15,12 @@ namespace pbmapi {
 
 class Session {
  public:
-  // Opens the profile's store. MAPI_E_LOGIN_FAILURE when it cannot be.
-  static uint32_t open(const Profile& profile, std::unique_ptr<Session>* out);
+  // Opens the profile's store. password: the one given to MAPILogon, or
+  // empty (then the profile's password command gives it, when the store
+  // needs one). MAPI_E_LOGIN_FAILURE when the store refuses or cannot be
+  // opened, MAPI_E_NETWORK_FAILURE when its server cannot be reached.
+  static uint32_t open(const Profile& profile, const std::string& password,
+                       std::unique_ptr<Session>* out);
 
   uint32_t find_next(const char* type, const char* seed, FLAGS flags, char* out_id);
   uint32_t read(const char* id, FLAGS flags, lpMapiMessage* out);

@@ -34,6 +34,43 @@ std::vector<std::string> split_command(const std::string& line) {
   return words;
 }
 
+bool run_for_output(const std::string& command_line, std::string* out) {
+  out->clear();
+  std::vector<std::string> argv_s = split_command(command_line);
+  if (argv_s.empty()) return false;
+  int fd = memfd_create("pbmapi-output", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<char*> argv;
+  for (std::string& s : argv_s) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  pid_t pid = -1;
+  int rc = argv_s[0].find('/') != std::string::npos
+               ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+               : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      ::close(fd);
+      return false;
+    }
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out->append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  while (!out->empty() && (out->back() == '\n' || out->back() == '\r')) out->pop_back();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
                       const std::string& raw) {
   if (transport.rfind("smtp://", 0) == 0 || transport.rfind("smtps://", 0) == 0)

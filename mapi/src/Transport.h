@@ -13,6 +13,10 @@ namespace pbmapi {
 // that contain blanks. No other character is special.
 std::vector<std::string> split_command(const std::string& command_line);
 
+// Runs a command (no shell) and gives its standard output with the last
+// line end removed; false when it cannot be run or does not exit with 0.
+bool run_for_output(const std::string& command_line, std::string* out);
+
 uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
                       const std::string& raw);
 

@@ -1,0 +1,514 @@
+#include "store/ImapStore.h"
+
+#include <strings.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include "MimeReader.h"
+#include "mapi.h"
+#include "net/TlsLink.h"
+
+namespace pbmapi {
+
+namespace {
+
+std::string percent_decode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+mailimap_search_key* simple_key(int type) {
+  return mailimap_search_key_new(type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 0, nullptr, nullptr, nullptr);
+}
+
+int64_t epoch_of(const mailimap_date_time* dt) {
+  if (dt == nullptr) return 0;
+  struct tm tm {};
+  tm.tm_mday = dt->dt_day;
+  tm.tm_mon = dt->dt_month - 1;
+  tm.tm_year = dt->dt_year - 1900;
+  tm.tm_hour = dt->dt_hour;
+  tm.tm_min = dt->dt_min;
+  tm.tm_sec = dt->dt_sec;
+  int zone = dt->dt_zone;  // e.g. +0100 as 100
+  int sign = zone < 0 ? -1 : 1;
+  zone = std::abs(zone);
+  int64_t offset = sign * ((zone / 100) * 3600 + (zone % 100) * 60);
+  return static_cast<int64_t>(timegm(&tm)) - offset;
+}
+
+// IMAP wants CRLF line ends in what it stores.
+std::string crlf(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 32);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
+    out += s[i];
+  }
+  return out;
+}
+
+bool stream_failed(int rc) {
+  return rc == MAILIMAP_ERROR_STREAM || rc == MAILIMAP_ERROR_PARSE ||
+         rc == MAILIMAP_ERROR_CONNECTION_REFUSED || rc == MAILIMAP_ERROR_MEMORY;
+}
+
+}  // namespace
+
+bool parse_imap_url(const std::string& url, ImapTarget* out) {
+  *out = ImapTarget{};
+  std::string rest;
+  if (url.rfind("imap://", 0) == 0) {
+    rest = url.substr(7);
+  } else if (url.rfind("imaps://", 0) == 0) {
+    rest = url.substr(8);
+    out->tls = TlsMode::Implicit;
+  } else {
+    return false;
+  }
+  size_t q = rest.find('?');
+  std::string query = q == std::string::npos ? "" : rest.substr(q + 1);
+  rest = rest.substr(0, q);
+  size_t slash = rest.find('/');
+  std::string authority = rest.substr(0, slash);
+  if (slash != std::string::npos && slash + 1 < rest.size())
+    out->folder = percent_decode(rest.substr(slash + 1));
+  size_t at = authority.rfind('@');
+  if (at == std::string::npos) return false;
+  out->user = percent_decode(authority.substr(0, at));
+  std::string hostport = authority.substr(at + 1);
+  std::string port;
+  if (!hostport.empty() && hostport[0] == '[') {
+    size_t close = hostport.find(']');
+    if (close == std::string::npos) return false;
+    out->host = hostport.substr(1, close - 1);
+    if (close + 1 < hostport.size() && hostport[close + 1] == ':') port = hostport.substr(close + 2);
+  } else {
+    size_t colon = hostport.rfind(':');
+    out->host = hostport.substr(0, colon);
+    if (colon != std::string::npos) port = hostport.substr(colon + 1);
+  }
+  for (size_t i = 0; i < query.size();) {
+    size_t amp = query.find('&', i);
+    std::string kv = query.substr(i, amp == std::string::npos ? std::string::npos : amp - i);
+    if (strcasecmp(kv.c_str(), "tls=starttls") == 0) out->tls = TlsMode::StartTls;
+    else if (strcasecmp(kv.c_str(), "tls=implicit") == 0) out->tls = TlsMode::Implicit;
+    else if (strcasecmp(kv.c_str(), "tls=none") == 0) out->tls = TlsMode::None;
+    else if (!kv.empty()) return false;
+    if (amp == std::string::npos) break;
+    i = amp + 1;
+  }
+  out->port = out->tls == TlsMode::Implicit ? 993 : 143;
+  if (!port.empty()) {
+    char* end = nullptr;
+    long p = std::strtol(port.c_str(), &end, 10);
+    if (*end != '\0' || p <= 0 || p > 65535) return false;
+    out->port = static_cast<int>(p);
+  }
+  if (out->host.empty() || out->user.empty()) return false;
+  // The password would cross the network in clear.
+  if (out->tls == TlsMode::None && !is_loopback_host(out->host)) return false;
+  return true;
+}
+
+ImapStore::ImapStore(Options options) : m_options(std::move(options)) {}
+
+ImapStore::~ImapStore() {
+  drop();
+  // The password goes with the session.
+  std::fill(m_options.password.begin(), m_options.password.end(), '\0');
+}
+
+void ImapStore::drop() {
+  if (m_imap != nullptr) {
+    mailimap_free(m_imap);
+    m_imap = nullptr;
+  }
+  m_walk_valid = false;
+}
+
+uint32_t ImapStore::result(int rc, uint32_t refused) {
+  if (rc == MAILIMAP_NO_ERROR) return SUCCESS_SUCCESS;
+  if (stream_failed(rc)) {
+    drop();
+    return MAPI_E_NETWORK_FAILURE;
+  }
+  return refused;
+}
+
+uint32_t ImapStore::open() {
+  drop();
+  const ImapTarget& t = m_options.target;
+  int fd = tcp_connect(t.host, t.port);
+  if (fd < 0) return MAPI_E_NETWORK_FAILURE;
+  m_imap = mailimap_new(0, nullptr);
+  if (m_imap == nullptr) {
+    ::close(fd);
+    return MAPI_E_INSUFFICIENT_MEMORY;
+  }
+  mailstream_low* low = nullptr;
+  if (t.tls == TlsMode::Implicit) {
+    if (tls_open(fd, t.host, m_options.trusted_certificate, &low) != LinkResult::Ok) {
+      drop();
+      return MAPI_E_NETWORK_FAILURE;
+    }
+  } else {
+    low = mailstream_low_socket_open(fd);
+  }
+  mailstream* stream = low ? mailstream_new(low, 8192) : nullptr;
+  if (stream == nullptr) {
+    if (low) mailstream_low_free(low);
+    drop();
+    return MAPI_E_NETWORK_FAILURE;
+  }
+  ++m_commands;
+  int rc = mailimap_connect(m_imap, stream);
+  if (rc != MAILIMAP_NO_ERROR_NON_AUTHENTICATED && rc != MAILIMAP_NO_ERROR_AUTHENTICATED) {
+    drop();
+    return MAPI_E_NETWORK_FAILURE;
+  }
+  if (t.tls == TlsMode::StartTls) {
+    ++m_commands;
+    // A server without STARTTLS is refused rather than spoken to in clear.
+    if (mailimap_starttls(m_imap) != MAILIMAP_NO_ERROR) {
+      drop();
+      return MAPI_E_NETWORK_FAILURE;
+    }
+    mailstream_low* plain = mailstream_get_low(m_imap->imap_stream);
+    int tls_fd = ::dup(mailstream_low_get_fd(plain));
+    mailstream_low* secure = nullptr;
+    if (tls_fd < 0 ||
+        tls_open(tls_fd, t.host, m_options.trusted_certificate, &secure) != LinkResult::Ok) {
+      drop();
+      return MAPI_E_NETWORK_FAILURE;
+    }
+    mailstream_set_low(m_imap->imap_stream, secure);
+    // The plain end goes without closing its socket the way a close would
+    // (which also shuts the connection down for the TLS end); whatever
+    // descriptor it leaves open is closed here.
+    int plain_fd = mailstream_low_get_fd(plain);
+    mailstream_low_free(plain);
+    if (fcntl(plain_fd, F_GETFD) != -1) ::close(plain_fd);
+  }
+  ++m_commands;
+  rc = mailimap_login(m_imap, t.user.c_str(), m_options.password.c_str());
+  if (rc != MAILIMAP_NO_ERROR) {
+    uint32_t code = result(rc, MAPI_E_LOGIN_FAILURE);
+    drop();
+    return code;
+  }
+  // The capabilities after login are the ones that count.
+  struct mailimap_capability_data* caps = nullptr;
+  ++m_commands;
+  if (mailimap_capability(m_imap, &caps) == MAILIMAP_NO_ERROR && caps)
+    mailimap_capability_data_free(caps);
+  ++m_commands;
+  rc = mailimap_select(m_imap, t.folder.c_str());
+  if (rc != MAILIMAP_NO_ERROR || m_imap->imap_selection_info == nullptr) {
+    uint32_t code = result(rc, MAPI_E_LOGIN_FAILURE);
+    drop();
+    return code;
+  }
+  uint32_t validity = m_imap->imap_selection_info->sel_uidvalidity;
+  if (validity != m_uidvalidity) {
+    m_known.clear();
+    m_uidvalidity = validity;
+  }
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t ImapStore::ensure_open() { return m_imap != nullptr ? SUCCESS_SUCCESS : open(); }
+
+std::string ImapStore::make_id(uint32_t uid) const {
+  return std::to_string(m_uidvalidity) + "." + std::to_string(uid);
+}
+
+bool ImapStore::parse_id(const std::string& id, uint32_t* uid) const {
+  size_t dot = id.find('.');
+  if (dot == std::string::npos) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(id.c_str(), &end, 10);
+  if (end != id.c_str() + dot || v != m_uidvalidity) return false;
+  unsigned long u = std::strtoul(id.c_str() + dot + 1, &end, 10);
+  if (*end != '\0' || u == 0 || u > UINT32_MAX) return false;
+  *uid = static_cast<uint32_t>(u);
+  return true;
+}
+
+uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) {
+  uids->clear();
+  mailimap_search_key* key;
+  bool saved_type = !query.message_type.empty() &&
+                    strncasecmp(query.message_type.c_str(), "IPC.", 4) == 0;
+  if (saved_type)
+    key = mailimap_search_key_new_header(strdup(kMessageTypeHeader),
+                                         strdup(query.message_type.c_str()));
+  else
+    key = simple_key(query.unread_only ? MAILIMAP_SEARCH_KEY_UNSEEN : MAILIMAP_SEARCH_KEY_ALL);
+  clist* found = nullptr;
+  ++m_commands;
+  int rc = mailimap_uid_search(m_imap, nullptr, key, &found);
+  mailimap_search_key_free(key);
+  uint32_t code = result(rc);
+  if (code != SUCCESS_SUCCESS) return code;
+  for (clistiter* it = clist_begin(found); it != nullptr; it = clist_next(it))
+    uids->push_back(*static_cast<uint32_t*>(clist_content(it)));
+  mailimap_search_result_free(found);
+  std::sort(uids->begin(), uids->end());
+  if (query.unread_only && !saved_type) {
+    // What the server calls unseen now is the truth for every known message.
+    std::set<uint32_t> unseen(uids->begin(), uids->end());
+    for (auto& [uid, k] : m_known) k.seen = unseen.count(uid) == 0;
+  }
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::string* body) {
+  if (uids.empty()) return SUCCESS_SUCCESS;
+  mailimap_set* set = mailimap_set_new_empty();
+  for (uint32_t u : uids) mailimap_set_add_single(set, u);
+  mailimap_fetch_type* ft = mailimap_fetch_type_new_fetch_att_list_empty();
+  mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_uid());
+  mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_flags());
+  mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_internaldate());
+  mailimap_section* section = whole ? mailimap_section_new(nullptr) : mailimap_section_new_header();
+  mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_body_peek_section(section));
+  clist* answer = nullptr;
+  ++m_commands;
+  int rc = mailimap_uid_fetch(m_imap, set, ft, &answer);
+  mailimap_fetch_type_free(ft);
+  mailimap_set_free(set);
+  uint32_t code = result(rc);
+  if (code != SUCCESS_SUCCESS) return code;
+  for (clistiter* it = clist_begin(answer); it != nullptr; it = clist_next(it)) {
+    auto* att = static_cast<mailimap_msg_att*>(clist_content(it));
+    uint32_t uid = 0;
+    bool seen = false;
+    int64_t received = 0;
+    std::string part;
+    bool have_part = false;
+    for (clistiter* i = clist_begin(att->att_list); i != nullptr; i = clist_next(i)) {
+      auto* item = static_cast<mailimap_msg_att_item*>(clist_content(i));
+      if (item->att_type == MAILIMAP_MSG_ATT_ITEM_DYNAMIC && item->att_data.att_dyn) {
+        clist* flags = item->att_data.att_dyn->att_list;
+        for (clistiter* f = flags ? clist_begin(flags) : nullptr; f; f = clist_next(f)) {
+          auto* ff = static_cast<mailimap_flag_fetch*>(clist_content(f));
+          if (ff->fl_type == MAILIMAP_FLAG_FETCH_OTHER && ff->fl_flag &&
+              ff->fl_flag->fl_type == MAILIMAP_FLAG_SEEN)
+            seen = true;
+        }
+      } else if (item->att_type == MAILIMAP_MSG_ATT_ITEM_STATIC && item->att_data.att_static) {
+        mailimap_msg_att_static* st = item->att_data.att_static;
+        if (st->att_type == MAILIMAP_MSG_ATT_UID) uid = st->att_data.att_uid;
+        if (st->att_type == MAILIMAP_MSG_ATT_INTERNALDATE)
+          received = epoch_of(st->att_data.att_internal_date);
+        if (st->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && st->att_data.att_body_section &&
+            st->att_data.att_body_section->sec_body_part) {
+          part.assign(st->att_data.att_body_section->sec_body_part,
+                      st->att_data.att_body_section->sec_length);
+          have_part = true;
+        }
+      }
+    }
+    if (uid == 0 || !have_part) continue;
+    Known& k = m_known[uid];
+    k.seen = seen;
+    k.received = received;
+    if (whole) {
+      if (body) *body = std::move(part);
+      if (k.headers.empty()) k.type.clear();
+    } else {
+      k.headers = std::move(part);
+      k.type = message_type_of(k.headers);
+    }
+  }
+  mailimap_fetch_list_free(answer);
+  return SUCCESS_SUCCESS;
+}
+
+bool ImapStore::matches(const FindQuery& query, uint32_t uid) {
+  auto it = m_known.find(uid);
+  if (it == m_known.end() || it->second.headers.empty()) return false;
+  const Known& k = it->second;
+  if (query.unread_only && k.seen) return false;
+  if (query.message_type.empty()) return strncasecmp(k.type.c_str(), "IPC.", 4) != 0;
+  return strcasecmp(k.type.c_str(), query.message_type.c_str()) == 0;
+}
+
+uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id,
+                              std::string* out) {
+  uint32_t seed = 0;
+  if (!seed_id.empty() && !parse_id(seed_id, &seed)) return MAPI_E_INVALID_MESSAGE;
+  bool same = m_walk_valid && m_walk_query.unread_only == query.unread_only &&
+              strcasecmp(m_walk_query.message_type.c_str(), query.message_type.c_str()) == 0;
+  if (seed_id.empty() || !same) {
+    uint32_t rc = ensure_open();
+    if (rc != SUCCESS_SUCCESS) return rc;
+    std::vector<uint32_t> uids;
+    rc = search(query, &uids);
+    // A connection that had dropped while idle is opened again once.
+    if (rc == MAPI_E_NETWORK_FAILURE && open() == SUCCESS_SUCCESS) rc = search(query, &uids);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    std::vector<uint32_t> missing;
+    for (uint32_t u : uids) {
+      auto it = m_known.find(u);
+      if (it == m_known.end() || it->second.headers.empty()) missing.push_back(u);
+    }
+    rc = fetch(missing, false, nullptr);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    m_walk.clear();
+    for (uint32_t u : uids)
+      if (matches(query, u)) m_walk.push_back(u);
+    m_walk_query = query;
+    m_walk_valid = true;
+  }
+  auto next = std::upper_bound(m_walk.begin(), m_walk.end(), seed);
+  if (next == m_walk.end()) return MAPI_E_NO_MESSAGES;
+  *out = make_id(*next);
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* raw,
+                             StoreEntry* entry) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  auto it = m_known.find(uid);
+  if (part == ReadPart::HeadersOnly && it != m_known.end() && !it->second.headers.empty()) {
+    *raw = it->second.headers;
+  } else {
+    std::string body;
+    rc = fetch({uid}, part == ReadPart::Whole, &body);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    it = m_known.find(uid);
+    if (it == m_known.end()) return MAPI_E_INVALID_MESSAGE;
+    *raw = part == ReadPart::Whole ? std::move(body) : it->second.headers;
+  }
+  if (entry) {
+    entry->id = id;
+    entry->unread = !it->second.seen;
+    entry->received = it->second.received;
+  }
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t ImapStore::mark_read(const std::string& id) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+  mailimap_flag_list_add(fl, mailimap_flag_new_seen());
+  mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+  mailimap_set* set = mailimap_set_new_single(uid);
+  ++m_commands;
+  rc = result(mailimap_uid_store(m_imap, set, sa));
+  mailimap_store_att_flags_free(sa);
+  mailimap_set_free(set);
+  if (rc == SUCCESS_SUCCESS) m_known[uid].seen = true;
+  return rc;
+}
+
+uint32_t ImapStore::append(const std::string& folder, const std::string& raw, bool seen,
+                           uint32_t* uid) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+    if (seen) mailimap_flag_list_add(fl, mailimap_flag_new_seen());
+    std::string wire = crlf(raw);
+    uint32_t validity = 0, new_uid = 0;
+    ++m_commands;
+    int rc = mailimap_uidplus_append(m_imap, folder.c_str(), fl, nullptr, wire.data(), wire.size(),
+                                     &validity, &new_uid);
+    mailimap_flag_list_free(fl);
+    if (rc == MAILIMAP_NO_ERROR) {
+      if (uid) *uid = new_uid;
+      return SUCCESS_SUCCESS;
+    }
+    uint32_t code = result(rc);
+    if (code == MAPI_E_NETWORK_FAILURE) return code;
+    // A folder for deleted or sent mail is made on first use.
+    ++m_commands;
+    mailimap_create(m_imap, folder.c_str());
+  }
+  return MAPI_E_FAILURE;
+}
+
+uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string& replace_id,
+                         std::string* new_id) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  uint32_t old = 0;
+  if (!replace_id.empty() && !parse_id(replace_id, &old)) return MAPI_E_INVALID_MESSAGE;
+  uint32_t uid = 0;
+  rc = append(m_options.target.folder, raw, !unread, &uid);
+  if (rc != SUCCESS_SUCCESS) return rc;
+  if (uid == 0) return MAPI_E_FAILURE;  // a server without UIDPLUS gives no identifier
+  m_walk_valid = false;
+  if (old != 0) {
+    mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+    mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
+    mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+    mailimap_set* set = mailimap_set_new_single(old);
+    ++m_commands;
+    if (mailimap_uid_store(m_imap, set, sa) == MAILIMAP_NO_ERROR) {
+      ++m_commands;
+      mailimap_uid_expunge(m_imap, set);
+    }
+    mailimap_store_att_flags_free(sa);
+    mailimap_set_free(set);
+    m_known.erase(old);
+  }
+  *new_id = make_id(uid);
+  return SUCCESS_SUCCESS;
+}
+
+uint32_t ImapStore::remove(const std::string& id) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  const std::string& trash = m_options.trash_folder;
+  mailimap_set* set = mailimap_set_new_single(uid);
+  int r = MAILIMAP_ERROR_MOVE;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ++m_commands;
+    r = mailimap_uid_move(m_imap, set, trash.c_str());
+    if (r == MAILIMAP_NO_ERROR || stream_failed(r)) break;
+    ++m_commands;
+    mailimap_create(m_imap, trash.c_str());
+  }
+  mailimap_set_free(set);
+  rc = result(r);
+  if (rc == SUCCESS_SUCCESS) {
+    m_known.erase(uid);
+    m_walk_valid = false;
+  }
+  return rc;
+}
+
+uint32_t ImapStore::keep_sent(const std::string& raw) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  return append(m_options.sent_folder, raw, true, nullptr);
+}
+
+}  // namespace pbmapi

@@ -1,0 +1,102 @@
+// An IMAP folder as a Simple MAPI store, through libetpan, on one
+// connection per session that is kept open and opened again when it has
+// dropped. Identifiers are "UIDVALIDITY.UID"; received order is UID order.
+//
+// A walk makes one UID SEARCH (UNSEEN for unread-only walks) at its first
+// step and fetches the headers of the messages it has not seen yet in one
+// UID FETCH; headers are kept per UID for the session, so the walk of an
+// unchanged folder costs one round trip. Reads use BODY.PEEK and mark a
+// message read with UID STORE +FLAGS (\Seen) only when asked to.
+//
+// Profile URL: imap://user@host[:port][/folder][?tls=starttls|implicit|none]
+// ("imaps://" means implicit TLS on port 993). Without TLS the password
+// would travel in clear, so tls=none is accepted only for loopback hosts.
+#pragma once
+
+#include <libetpan/libetpan.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/Store.h"
+
+namespace pbmapi {
+
+enum class TlsMode { StartTls, Implicit, None };
+
+struct ImapTarget {
+  std::string host;
+  int port = 0;
+  std::string user;
+  std::string folder = "INBOX";
+  TlsMode tls = TlsMode::StartTls;
+};
+
+// False when the URL is not a usable IMAP URL.
+bool parse_imap_url(const std::string& url, ImapTarget* out);
+
+class ImapStore : public Store {
+ public:
+  struct Options {
+    ImapTarget target;
+    std::string password;  // kept in memory only, to open the connection again
+    std::string trusted_certificate;
+    std::string trash_folder = "Trash";
+    std::string sent_folder = "Sent";
+  };
+
+  explicit ImapStore(Options options);
+  ~ImapStore() override;
+
+  // Connects, logs in and selects the folder: SUCCESS_SUCCESS,
+  // MAPI_E_NETWORK_FAILURE (cannot reach, or the certificate is not
+  // trusted) or MAPI_E_LOGIN_FAILURE (refused).
+  uint32_t open();
+
+  uint32_t find_next(const FindQuery& query, const std::string& seed_id,
+                     std::string* out) override;
+  uint32_t read_raw(const std::string& id, ReadPart part, std::string* raw,
+                    StoreEntry* entry) override;
+  uint32_t mark_read(const std::string& id) override;
+  uint32_t save(const std::string& raw, bool unread, const std::string& replace_id,
+                std::string* new_id) override;
+  uint32_t remove(const std::string& id) override;
+  uint32_t keep_sent(const std::string& raw) override;
+
+  // Commands sent to the server so far (for measuring round trips).
+  unsigned commands() const { return m_commands; }
+
+ private:
+  struct Known {
+    std::string headers;   // the header part, empty until fetched
+    int64_t received = 0;  // INTERNALDATE
+    bool seen = false;
+    std::string type;      // from the headers
+  };
+
+  uint32_t ensure_open();
+  void drop();
+  // Turns a libetpan result into a Simple MAPI code, dropping the
+  // connection when the stream failed.
+  uint32_t result(int rc, uint32_t refused = 2 /* MAPI_E_FAILURE */);
+  bool parse_id(const std::string& id, uint32_t* uid) const;
+  std::string make_id(uint32_t uid) const;
+  uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids);
+  uint32_t fetch(const std::vector<uint32_t>& uids, bool whole, std::string* body);
+  uint32_t append(const std::string& folder, const std::string& raw, bool seen, uint32_t* uid);
+  bool matches(const FindQuery& query, uint32_t uid);
+
+  Options m_options;
+  mailimap* m_imap = nullptr;
+  uint32_t m_uidvalidity = 0;
+  unsigned m_commands = 0;
+  std::map<uint32_t, Known> m_known;  // per UID, for the session
+  // The walk in progress.
+  std::vector<uint32_t> m_walk;
+  FindQuery m_walk_query;
+  bool m_walk_valid = false;
+};
+
+}  // namespace pbmapi

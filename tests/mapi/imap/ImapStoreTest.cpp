@@ -1,0 +1,227 @@
+// The provider against a real Dovecot IMAP server on loopback: walks,
+// peeks that leave \Seen alone (checked in the server's own Maildir),
+// reads that mark, deletes into Trash, the own-address probe, certificate
+// checks, and a server that goes away and comes back.
+#include <set>
+
+#include "../MapiTestSupport.h"
+#include "DovecotServer.h"
+
+namespace mapitest {
+namespace {
+
+using imaptest::DovecotServer;
+
+class Imap : public MaildirWorld {
+ public:
+  static void SetUpTestSuite() {
+    server = new DovecotServer;
+    ready = server->prepare() && server->start();
+  }
+  static void TearDownTestSuite() {
+    server->stop();
+    server->remove();
+    delete server;
+    server = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    MaildirWorld::SetUp();
+    ASSERT_TRUE(ready) << "the test IMAP server did not start";
+    user = next_user++;
+    ASSERT_LE(user, DovecotServer::kUsers);
+  }
+
+  // A profile "P" for this test's user.
+  void profile(const std::string& host, const std::string& tls, const std::string& trusted,
+               int port = 0) {
+    if (port == 0) port = tls == "implicit" ? server->imaps_port : server->imap_port;
+    write_profiles("[P]\nStore=imap://" + DovecotServer::user(user) + "@" + host + ":" +
+                   std::to_string(port) + "/INBOX?tls=" + tls + "\nTrustedCertificate=" +
+                   trusted + "\nName=Test User\nAddress=test@example.org\n");
+  }
+  std::string ca() const { return (server->root / "ca.pem").string(); }
+
+  ULONG logon(const char* password = DovecotServer::password().c_str()) {
+    return lib->Logon(0, const_cast<char*>("P"), const_cast<char*>(password), 0, 0, &session);
+  }
+
+  std::string save(const std::string& subject, bool unread, const char* type = nullptr) {
+    MapiRecipDesc to{0, MAPI_TO, const_cast<char*>("Someone"),
+                     const_cast<char*>("someone@example.org"), 0, nullptr};
+    MapiMessage m{};
+    m.lpszSubject = const_cast<char*>(subject.c_str());
+    m.lpszNoteText = const_cast<char*>("text");
+    m.lpszMessageType = const_cast<char*>(type);
+    m.flFlags = unread ? MAPI_UNREAD : 0;
+    m.nRecipCount = 1;
+    m.lpRecips = &to;
+    char id[512] = "";
+    EXPECT_EQ(lib->SaveMail(session, 0, &m, 0, 0, id), (ULONG)SUCCESS_SUCCESS);
+    return id;
+  }
+
+  std::string subject_of(const std::string& id) {
+    lpMapiMessage m = read(id, MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH);
+    if (!m) return "";
+    std::string s = m->lpszSubject;
+    lib->FreeBuffer(m);
+    return s;
+  }
+
+  // The server's own record: file name -> seen, in every folder.
+  std::map<std::string, bool> seen_on_disk() const {
+    std::map<std::string, bool> out;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(server->maildir(user), ec)) {
+      std::string dir = e.path().parent_path().filename().string();
+      if (!e.is_regular_file() || (dir != "cur" && dir != "new")) continue;
+      std::string name = e.path().filename().string();
+      size_t colon = name.find(":2,");
+      std::string unique = name.substr(0, colon);
+      bool seen = colon != std::string::npos && name.find('S', colon + 3) != std::string::npos;
+      out[fs::relative(e.path().parent_path().parent_path(), server->maildir(user)).string() +
+          "/" + unique.substr(0, unique.find(','))] = seen;
+    }
+    return out;
+  }
+
+  static DovecotServer* server;
+  static bool ready;
+  static int next_user;
+  int user = 0;
+};
+
+DovecotServer* Imap::server = nullptr;
+bool Imap::ready = false;
+int Imap::next_user = 1;
+
+TEST_F(Imap, UnreadWalkPeeksAndReadsLeaveExactlyTheRightFlags) {
+  profile("localhost", "starttls", ca());
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("one unread", true);
+  save("two read", false);
+  std::string c = save("three unread", true);
+  std::string d = save("four unread", true);
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, c, d}));
+  EXPECT_EQ(subject_of(c), "three unread");
+
+  auto before = seen_on_disk();
+  ASSERT_EQ(before.size(), 4u);
+  for (const std::string& id : walk(0)) {
+    lpMapiMessage m = read(id, MAPI_PEEK);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->lpszNoteText, "text\n");
+    lib->FreeBuffer(m);
+  }
+  EXPECT_EQ(seen_on_disk(), before);
+
+  lpMapiMessage m = read(c, 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->flFlags & MAPI_UNREAD, 0u);
+  lib->FreeBuffer(m);
+  auto after = seen_on_disk();
+  int changed = 0;
+  for (auto& [name, seen] : after) changed += seen != before[name];
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, d}));
+}
+
+TEST_F(Imap, DeleteMovesToTrashAndTheProbeLeavesNothingBehind) {
+  profile("localhost", "implicit", ca());
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string keep = save("keep", true);
+  std::string gone = save("gone", true);
+  EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>(gone.c_str()), 0, 0),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(walk(0), (std::vector<std::string>{keep}));
+  int in_trash = 0;
+  for (auto& [name, seen] : seen_on_disk()) in_trash += name.rfind(".Trash/", 0) == 0;
+  EXPECT_EQ(in_trash, 1);
+
+  std::string probe = save("WhoAmI message", false, "IPC.WhoAmI.Note");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{keep}));
+  ASSERT_EQ(walk(0, "IPC.WhoAmI.Note"), (std::vector<std::string>{probe}));
+  lpMapiMessage m = read(probe, MAPI_PEEK);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszMessageType, "IPC.WhoAmI.Note");
+  EXPECT_STREQ(m->lpOriginator->lpszAddress, "test@example.org");
+  lib->FreeBuffer(m);
+  EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>(probe.c_str()), 0, 0),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_TRUE(walk(0, "IPC.WhoAmI.Note").empty());
+}
+
+TEST_F(Imap, CertificatesAreChecked) {
+  struct Row {
+    const char* host;
+    const char* tls;
+    std::string trusted;
+    ULONG expect;
+  };
+  std::string other = (server->root / "other-ca.pem").string();
+  const Row rows[] = {
+      {"localhost", "implicit", ca(), SUCCESS_SUCCESS},
+      {"localhost", "starttls", ca(), SUCCESS_SUCCESS},
+      {"localhost", "implicit", other, MAPI_E_NETWORK_FAILURE},   // wrong CA
+      {"localhost", "starttls", "", MAPI_E_NETWORK_FAILURE},      // only the system's CAs
+      {"127.0.0.1", "implicit", ca(), MAPI_E_NETWORK_FAILURE},   // name not in the certificate
+      {"127.0.0.1", "starttls", ca(), MAPI_E_NETWORK_FAILURE},
+  };
+  for (const Row& r : rows) {
+    profile(r.host, r.tls, r.trusted);
+    EXPECT_EQ(logon(), r.expect) << r.host << " " << r.tls << " " << r.trusted;
+    if (session != 0) lib->Logoff(session, 0, 0, 0);
+    session = 0;
+  }
+}
+
+TEST_F(Imap, RefusedAndUnreachable) {
+  profile("localhost", "starttls", ca());
+  EXPECT_EQ(logon("wrong password"), (ULONG)MAPI_E_LOGIN_FAILURE);
+  profile("localhost", "starttls", ca(), imaptest::free_port());
+  EXPECT_EQ(logon(), (ULONG)MAPI_E_NETWORK_FAILURE);
+  // Without TLS a password would travel in clear: refused for a host that
+  // is not this machine.
+  write_profiles("[P]\nStore=imap://u1@mail.example.org/INBOX?tls=none\n");
+  EXPECT_EQ(logon(), (ULONG)MAPI_E_LOGIN_FAILURE);
+}
+
+TEST_F(Imap, PasswordCommandGivesThePassword) {
+  write_profiles("[P]\nStore=imap://" + DovecotServer::user(user) + "@localhost:" +
+                 std::to_string(server->imap_port) + "/INBOX?tls=starttls\nTrustedCertificate=" +
+                 ca() + "\nPasswordCommand=/bin/echo " + DovecotServer::password() + "\n");
+  EXPECT_EQ(lib->Logon(0, const_cast<char*>("P"), nullptr, 0, 0, &session),
+            (ULONG)SUCCESS_SUCCESS);
+}
+
+// Last: it takes the server down and brings it back.
+TEST_F(Imap, ServerGoneMidWalkGivesNetworkFailureAndComesBack) {
+  profile("localhost", "starttls", ca());
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("a", true);
+  save("b", true);
+  char found[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
+            (ULONG)SUCCESS_SUCCESS);
+  server->stop();
+  // The walk may still answer from what it has, and the server's own
+  // processes take a moment to go; the first call that fails must say
+  // MAPI_E_NETWORK_FAILURE and nothing else. Each new walk asks the server.
+  ULONG rc = SUCCESS_SUCCESS;
+  char seed[512];
+  strcpy(seed, found);
+  for (int i = 0; i < 100 && (rc == SUCCESS_SUCCESS || rc == MAPI_E_NO_MESSAGES); ++i) {
+    rc = lib->FindNext(session, 0, nullptr, seed, MAPI_UNREAD_ONLY, 0, found);
+    strcpy(seed, rc == SUCCESS_SUCCESS ? found : "");
+    if (rc == MAPI_E_NO_MESSAGES) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(rc, (ULONG)MAPI_E_NETWORK_FAILURE);
+  ASSERT_TRUE(server->start());
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY).size(), 2u);
+  EXPECT_EQ(subject_of(a), "a");
+}
+
+}  // namespace
+}  // namespace mapitest
