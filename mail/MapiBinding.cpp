@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "app/AppGlobals.h"
 #include "mail/CVersion.h"
 
 MapiFunctions MapiFns = {};
 HINSTANCE hMapiLib = 0;
-MapiLevel MapiEnv = {0, 0};
 
 namespace {
 
@@ -29,8 +29,8 @@ int BindMapi() {
   auto mapi = std::make_unique<CVersion>("MAPI.DLL");
   auto mapi32 = std::make_unique<CVersion>("MAPI32.DLL");
   bool newer = product_major(*mapi) >= 4 || product_major(*mapi32) >= 4;
-  MapiEnv.bNewMapi = newer ? 1 : 0;
-  MapiEnv.bOldMapi = newer ? 0 : 1;
+  AppEnv.bNewMapi = newer ? 1 : 0;
+  AppEnv.bOldMapi = newer ? 0 : 1;
 
   SetErrorMode(0x8000);
   hMapiLib = LoadLibrary("MAPI.DLL");

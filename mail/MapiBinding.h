@@ -31,17 +31,17 @@ struct MapiFunctions {
 extern MapiFunctions MapiFns;
 extern HINSTANCE hMapiLib;  // 0 when MAPI.DLL is not loaded
 
-// The MAPI level found at start-up; exactly one flag is 1 after BindMapi.
-// These belong to the program's start-up facts (AppEnv) and move there
-// once it exists; BindMapi then sets AppEnv's fields.
+// The MAPI level used to live here before AppEnv existed; BindMapi now
+// sets AppEnv.bOldMapi and AppEnv.bNewMapi. The type stays only while the
+// check-cycle tests still define a variable of it.
 struct MapiLevel {
   int16_t bOldMapi;
   int16_t bNewMapi;
 };
-extern MapiLevel MapiEnv;
 
-// Measures MAPI.DLL and MAPI32.DLL, loads MAPI.DLL and resolves its
-// entry points. 0 when MAPI.DLL was loaded, 2 when it was not.
+// Measures MAPI.DLL and MAPI32.DLL (setting exactly one of AppEnv's
+// bOldMapi and bNewMapi), loads MAPI.DLL and resolves its entry points.
+// 0 when MAPI.DLL was loaded, 2 when it was not.
 int BindMapi();
 
 // Forgets every entry point, then frees the library when it is loaded

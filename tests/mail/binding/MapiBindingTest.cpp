@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppGlobals.h"
 #include "mail/CVersion.h"
 #include "mail/MapiBinding.h"
 
@@ -89,8 +90,8 @@ TEST_P(BindMapiCases, SetsTheLevelAndTheEntries) {
   place(c.mapi, "MAPI.DLL");
   place(c.mapi32, "MAPI32.DLL");
   EXPECT_EQ(BindMapi(), c.result);
-  EXPECT_EQ(MapiEnv.bNewMapi, c.new_mapi);
-  EXPECT_EQ(MapiEnv.bOldMapi, 1 - c.new_mapi);
+  EXPECT_EQ(AppEnv.bNewMapi, c.new_mapi);
+  EXPECT_EQ(AppEnv.bOldMapi, 1 - c.new_mapi);
   EXPECT_EQ(bound_entries(), c.entries);
   EXPECT_EQ(hMapiLib == 0, c.result == 2);
   // A null entry is a failed call, never a call.
