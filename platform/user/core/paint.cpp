@@ -301,6 +301,15 @@ BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 namespace plat::user {
 
+void SysColorsChanged() {
+  std::vector<HWND> tops;
+  for (auto& t : S().top_levels) tops.push_back(t->hwnd);
+  for (HWND h : tops) {
+    send(h, WM_SYSCOLORCHANGE, 0, 0);
+    if (Window* w = get(h)) invalidate_all(w, true);
+  }
+}
+
 void UpdateAllWindows() {
   std::vector<HWND> tops;
   for (auto& t : S().top_levels) tops.push_back(t->hwnd);

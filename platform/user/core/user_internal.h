@@ -59,4 +59,8 @@ const char* SystemFontDescription();
 // WM_PAINT) and presents the result, as UpdateWindow does for one window.
 void UpdateAllWindows();
 
+// After SetSysColors: tells every top-level window (WM_SYSCOLORCHANGE) and
+// repaints them all, frames included, in the new colours.
+void SysColorsChanged();
+
 }  // namespace plat::user

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "user_env.h"
+#include "win/wingdi.h"
 
 namespace pbtest {
 namespace {
@@ -134,6 +135,22 @@ TEST_F(RenderTest, DrawIconPaintsIntoTheClientAreaAtItsPlace) {
   EXPECT_GT(img.count(0xFFFF00, 10, 10, 42, 42), 100);
   EXPECT_EQ(img.count(0xFFFF00, 42, 0, 80, 80), 0);
   EXPECT_EQ(img.at(5, 5), kWhite);
+}
+
+TEST_F(RenderTest, SystemColourChangeReachesEveryWindowAndRepaintsTheFrame) {
+  HWND w = Top("colours");
+  Pump();
+  Recorder rec;
+  rec.Only({WM_SYSCOLORCHANGE});
+  int index = 2;  // COLOR_ACTIVECAPTION
+  COLORREF old_colour = GetSysColor(index), red = RGB(255, 0, 0);
+  SetSysColors(1, &index, &red);
+  plat::user::SysColorsChanged();
+  Image img = shot(w, "caption_recoloured");
+  SetSysColors(1, &index, &old_colour);
+  EXPECT_TRUE(SequenceIs(rec.Seen_(), {{w, WM_SYSCOLORCHANGE}}));
+  int f = GetSystemMetrics(SM_CXFRAME);
+  EXPECT_EQ(img.at(60, f + 3), 0xFF0000u);
 }
 
 TEST_F(RenderTest, DialogBaseUnitsComeFromTheSystemFont) {
