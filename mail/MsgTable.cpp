@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 
 HGLOBAL hMsgTable = nullptr;
 int16_t nMsgCount = 0;
@@ -16,7 +18,61 @@ namespace {
 // pointer of the last lock.
 MsgRecord* g_records = nullptr;
 
+// Beside the linear look-up: the index of each record by its key with ASCII
+// letters folded, as lstrcmpi compares them. Keys are unique in the table,
+// so the one match is also the first match in index order. When the index
+// cannot grow it is given up for the rest of the run and the linear
+// look-up answers alone.
+struct KeyIndex {
+  std::unordered_map<std::string, int16_t> map;
+  bool usable = true;
+  bool stale = false;  // records moved since the map was built: rebuild before use
+};
+KeyIndex& key_index() {
+  static KeyIndex* k = new KeyIndex;
+  return *k;
+}
+bool g_use_index = true;
+
+std::string folded(const char* key) {
+  std::string s(key);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+void give_up_index() {
+  key_index().map.clear();
+  key_index().usable = false;
+  key_index().stale = false;
+}
+
+// A removal shifts every later record; the map is rebuilt once at the next
+// look-up instead of being renumbered at every removal of a compaction.
+void rebuild_index() {
+  KeyIndex& k = key_index();
+  k.map.clear();
+  k.stale = false;
+  try {
+    for (int i = 0; i < nMsgCount; ++i) k.map.emplace(folded(g_records[i].szKey), static_cast<int16_t>(i));
+  } catch (...) {
+    give_up_index();
+  }
+}
+
+bool index_in_use() {
+  if (!g_use_index || !key_index().usable) return false;
+  if (key_index().stale) rebuild_index();
+  return key_index().usable;
+}
+
 }  // namespace
+
+void SetMsgTableIndexed(bool indexed) {
+  g_use_index = indexed;
+  key_index().usable = true;
+  rebuild_index();
+}
 
 MsgRecord* MsgRecordAt(int index) {
   if (!g_records || index < 0 || index >= nMsgCount) return nullptr;
@@ -25,6 +81,10 @@ MsgRecord* MsgRecordAt(int index) {
 
 int16_t FindMsgRecord(const char* key) {
   if (!hMsgTable || !g_records || !key) return -1;
+  if (index_in_use()) {
+    auto it = key_index().map.find(folded(key));
+    return it == key_index().map.end() ? -1 : it->second;
+  }
   for (int i = 0; i < nMsgCount; ++i)
     if (lstrcmpi(g_records[i].szKey, key) == 0) return static_cast<int16_t>(i);
   return -1;
@@ -59,6 +119,7 @@ int16_t AddMsgRecord(const char* key) {
     hMsgTable = hMsgTable ? block : nullptr;
     g_records = nullptr;
     nMsgCount = 0;
+    key_index().map.clear();
     return -1;
   }
   hMsgTable = block;
@@ -66,11 +127,19 @@ int16_t AddMsgRecord(const char* key) {
   MsgRecord& rec = g_records[nMsgCount];
   std::memset(&rec, 0, sizeof rec);
   CopyTextCut(rec.szKey, sizeof rec.szKey, key);
+  if (index_in_use()) {
+    try {
+      key_index().map.emplace(folded(rec.szKey), nMsgCount);
+    } catch (...) {
+      give_up_index();
+    }
+  }
   return nMsgCount++;
 }
 
 void RemoveMsgRecord(int index) {
   if (!g_records || index < 0 || index >= nMsgCount) return;
+  key_index().stale = true;
   for (int j = index + 1; j < nMsgCount; ++j) g_records[j - 1] = g_records[j];
   --nMsgCount;
 }
@@ -113,4 +182,7 @@ void ResetMsgTable() {
   g_records = nullptr;
   nMsgCount = 0;
   bCompacting = 0;
+  key_index().map.clear();
+  key_index().usable = true;
+  key_index().stale = false;
 }

@@ -63,6 +63,10 @@ void BuildMsgKey(char* out, int out_size, const char* msg_id, bool whole_id,
 // that a UTF-8 sequence is never split. Always terminates.
 void CopyTextCut(char* dst, int dst_size, const char* src);
 
+// Look-up through an index by key beside the linear scan (the default), or
+// by the linear scan alone; both give the same answers.
+void SetMsgTableIndexed(bool indexed);
+
 // Empties the table and frees its block (tests and program end only).
 void ResetMsgTable();
 

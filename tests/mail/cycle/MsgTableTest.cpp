@@ -8,13 +8,18 @@
 
 namespace {
 
-class MsgTableTest : public ::testing::Test {
+// Every case runs with the key index and with the linear look-up alone.
+class MsgTableTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { ResetMsgTable(); }
+  void SetUp() override {
+    ResetMsgTable();
+    SetMsgTableIndexed(GetParam());
+  }
   void TearDown() override {
     pfnMsgTableAlloc = GlobalAlloc;
     pfnMsgTableReAlloc = GlobalReAlloc;
     ResetMsgTable();
+    SetMsgTableIndexed(true);
   }
   static std::string Key(const char* id, bool whole_id, const char* from = "Ann Smith",
                          const char* subject = "Lunch", const char* date = "2024/03/01 08:00") {
@@ -24,13 +29,13 @@ class MsgTableTest : public ::testing::Test {
   }
 };
 
-TEST_F(MsgTableTest, KeyIsIdSenderSubjectDateWithTheIdCutOutsideExchange) {
+TEST_P(MsgTableTest, KeyIsIdSenderSubjectDateWithTheIdCutOutsideExchange) {
   EXPECT_EQ(Key("0123456789ABCDEFGHIJ", true), "0123456789ABCDEFGHIJAnn SmithLunch2024/03/01 08:00");
   EXPECT_EQ(Key("0123456789ABCDEFGHIJ", false), "0123456789ABCDEAnn SmithLunch2024/03/01 08:00");
   EXPECT_EQ(Key("short", false, "Bob", nullptr, "d"), "shortBobd");
 }
 
-TEST_F(MsgTableTest, EqualKeysShareOneRecord) {
+TEST_P(MsgTableTest, EqualKeysShareOneRecord) {
   // Two messages whose identifiers differ only after the 15th character,
   // with the same sender, subject and date, are one message to Microsoft
   // Mail; the Exchange client's whole identifiers keep them apart.
@@ -43,7 +48,7 @@ TEST_F(MsgTableTest, EqualKeysShareOneRecord) {
   EXPECT_EQ(AddMsgRecord(Key("000000000000001-second", true).c_str()), 2);
 }
 
-TEST_F(MsgTableTest, KeysDifferingInLetterCaseFindTheSameRecord) {
+TEST_P(MsgTableTest, KeysDifferingInLetterCaseFindTheSameRecord) {
   ASSERT_EQ(AddMsgRecord("abcAnn SmithLunch"), 0);
   EXPECT_EQ(FindMsgRecord("ABCANN SMITHLUNCH"), 0);
   EXPECT_EQ(AddMsgRecord("AbcAnn smithLUNCH"), 0);
@@ -51,13 +56,13 @@ TEST_F(MsgTableTest, KeysDifferingInLetterCaseFindTheSameRecord) {
   EXPECT_EQ(FindMsgRecord("abcAnn SmithLunc"), -1);
 }
 
-TEST_F(MsgTableTest, EmptyTableFindsNothing) {
+TEST_P(MsgTableTest, EmptyTableFindsNothing) {
   EXPECT_EQ(FindMsgRecord("x"), -1);
   EXPECT_EQ(hMsgTable, nullptr);
   EXPECT_EQ(MsgRecordAt(0), nullptr);
 }
 
-TEST_F(MsgTableTest, PresentKeyReturnsItsIndexAndLeavesTheRecordUntouched) {
+TEST_P(MsgTableTest, PresentKeyReturnsItsIndexAndLeavesTheRecordUntouched) {
   AddMsgRecord("k0");
   AddMsgRecord("k1");
   MsgRecord* r = MsgRecordAt(1);
@@ -75,7 +80,7 @@ TEST_F(MsgTableTest, PresentKeyReturnsItsIndexAndLeavesTheRecordUntouched) {
   EXPECT_STREQ(r->szKey, "k1");  // the first spelling stays
 }
 
-TEST_F(MsgTableTest, GrowthKeepsEveryRecordAndZeroesTheNewOne) {
+TEST_P(MsgTableTest, GrowthKeepsEveryRecordAndZeroesTheNewOne) {
   // Many additions, so the block is reallocated (and may move) many times.
   for (int i = 0; i < 300; ++i) {
     std::string key = "key" + std::to_string(i);
@@ -92,7 +97,7 @@ TEST_F(MsgTableTest, GrowthKeepsEveryRecordAndZeroesTheNewOne) {
   }
 }
 
-TEST_F(MsgTableTest, RemovalInTheMiddleShiftsLaterRecordsWhole) {
+TEST_P(MsgTableTest, RemovalInTheMiddleShiftsLaterRecordsWhole) {
   for (const char* k : {"a", "b", "c", "d"}) AddMsgRecord(k);
   MsgRecordAt(2)->nRemindTicks = 5;
   std::strcpy(MsgRecordAt(3)->szMsgId, "id-d");
@@ -116,7 +121,7 @@ TEST_F(MsgTableTest, RemovalInTheMiddleShiftsLaterRecordsWhole) {
 HGLOBAL refuse_alloc(UINT, DWORD) { return nullptr; }
 HGLOBAL refuse_realloc(HGLOBAL, DWORD, UINT) { return nullptr; }
 
-TEST_F(MsgTableTest, FailedGrowthLeavesTheTableAsItWas) {
+TEST_P(MsgTableTest, FailedGrowthLeavesTheTableAsItWas) {
   pfnMsgTableAlloc = refuse_alloc;
   EXPECT_EQ(AddMsgRecord("first"), -1);
   EXPECT_EQ(hMsgTable, nullptr);
@@ -140,7 +145,7 @@ TEST_F(MsgTableTest, FailedGrowthLeavesTheTableAsItWas) {
   EXPECT_EQ(AddMsgRecord("c"), 2);
 }
 
-TEST_F(MsgTableTest, OverlongKeysAreCutTheSameWayWhereverTheyAreBuilt) {
+TEST_P(MsgTableTest, OverlongKeysAreCutTheSameWayWhereverTheyAreBuilt) {
   std::string subject(700, 's');
   std::string a = Key("id", true, "Ann", subject.c_str());
   std::string b = Key("id", true, "Ann", (subject + "tail").c_str());
@@ -156,5 +161,8 @@ TEST_F(MsgTableTest, OverlongKeysAreCutTheSameWayWhereverTheyAreBuilt) {
   EXPECT_EQ(k.size(), size_t(kMaxKeyLength - 1));
   EXPECT_EQ(k.substr(k.size() - 2), "\xC3\xBC");
 }
+
+INSTANTIATE_TEST_SUITE_P(LookUp, MsgTableTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Indexed" : "Linear"; });
 
 }  // namespace
