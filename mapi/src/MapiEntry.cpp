@@ -4,8 +4,9 @@
 // (MAPI_E_INSUFFICIENT_MEMORY for a failed allocation).
 //
 // Dialogs (the logon dialog of MAPI_LOGON_UI, the compose window of
-// MAPI_DIALOG) are not built yet: a logon that would need one fails, and
-// MAPISendMail with MAPI_DIALOG returns MAPI_E_NOT_SUPPORTED.
+// MAPI_DIALOG) are not built yet: a logon that would need one fails like a
+// refused one, and MAPISendMail with MAPI_DIALOG returns
+// MAPI_E_NOT_SUPPORTED.
 #define PB_MAPI_PROVIDER
 #include <mutex>
 #include <new>
@@ -52,7 +53,6 @@ extern "C" {
 
 ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFlags, ULONG,
                 LPLHANDLE lplhSession) {
-  (void)flFlags;
   return guarded([&]() -> ULONG {
     if (lplhSession == nullptr) return MAPI_E_FAILURE;
     *lplhSession = 0;
@@ -62,7 +62,8 @@ ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFl
       return MAPI_E_LOGIN_FAILURE;
     std::unique_ptr<pbmapi::Session> session;
     // The password is used for this session only and never written down.
-    ULONG rc = pbmapi::Session::open(profile, lpszPassword ? lpszPassword : "", &session);
+    ULONG rc = pbmapi::Session::open(profile, lpszPassword ? lpszPassword : "", flFlags,
+                                     &session);
     if (rc != SUCCESS_SUCCESS) return rc;
     *lplhSession = pbmapi::add_session(std::move(session));
     return SUCCESS_SUCCESS;

@@ -44,7 +44,7 @@ bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }
 Session::Session(Profile profile, std::unique_ptr<Store> store)
     : m_profile(std::move(profile)), m_store(std::move(store)) {}
 
-uint32_t Session::open(const Profile& profile, const std::string& password,
+uint32_t Session::open(const Profile& profile, const std::string& password, FLAGS flags,
                        std::unique_ptr<Session>* out) {
   if (profile.store_is_imap()) {
     ImapStore::Options o;
@@ -61,6 +61,13 @@ uint32_t Session::open(const Profile& profile, const std::string& password,
     auto store = std::make_unique<ImapStore>(std::move(o));
     uint32_t rc = store->open();
     if (rc != SUCCESS_SUCCESS) return rc;
+    if (flags & MAPI_FORCE_DOWNLOAD) {
+      FindQuery unread;
+      unread.unread_only = true;
+      std::string first;
+      rc = store->find_next(unread, "", &first);
+      if (rc != SUCCESS_SUCCESS && rc != MAPI_E_NO_MESSAGES) return rc;
+    }
     out->reset(new Session(profile, std::move(store)));
     return SUCCESS_SUCCESS;
   }

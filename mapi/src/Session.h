@@ -19,7 +19,9 @@ class Session {
   // empty (then the profile's password command gives it, when the store
   // needs one). MAPI_E_LOGIN_FAILURE when the store refuses or cannot be
   // opened, MAPI_E_NETWORK_FAILURE when its server cannot be reached.
-  static uint32_t open(const Profile& profile, const std::string& password,
+  // MAPI_FORCE_DOWNLOAD in flags: a server store learns the unread
+  // messages before the logon returns.
+  static uint32_t open(const Profile& profile, const std::string& password, FLAGS flags,
                        std::unique_ptr<Session>* out);
 
   uint32_t find_next(const char* type, const char* seed, FLAGS flags, char* out_id);

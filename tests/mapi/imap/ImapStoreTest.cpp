@@ -192,8 +192,12 @@ TEST_F(Imap, PasswordCommandGivesThePassword) {
   write_profiles("[P]\nStore=imap://" + DovecotServer::user(user) + "@localhost:" +
                  std::to_string(server->imap_port) + "/INBOX?tls=starttls\nTrustedCertificate=" +
                  ca() + "\nPasswordCommand=/bin/echo " + DovecotServer::password() + "\n");
-  EXPECT_EQ(lib->Logon(0, const_cast<char*>("P"), nullptr, 0, 0, &session),
+  // The flags the program's first logon gives.
+  ASSERT_EQ(lib->Logon(0, const_cast<char*>("P"), nullptr, MAPI_LOGON_UI | MAPI_FORCE_DOWNLOAD, 0,
+                       &session),
             (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("after a forced download", true);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a}));
 }
 
 // Last: it takes the server down and brings it back.
