@@ -3,13 +3,15 @@
 // the desktop icon of an iconic window; hit testing of all of these. Text
 // goes through Pango in the system font.
 //
-// Drawn with Cairo directly, in the colours of GetSysColor, so the frame
-// does not depend on a DC being available.
+// The 3-D pieces (frame edges, system-menu box, caption buttons) come from
+// gdi's look3d helpers through a window DC, so frames match the controls;
+// fills and text are drawn with Cairo directly.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "gdi/look3d.h"
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 #include "win/winctl.h"
@@ -33,52 +35,6 @@ void fill(cairo_t* cr, int x, int y, int w, int h, COLORREF c) {
   set_colour(cr, c);
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
-}
-
-// A raised edge of two pixels around r (outer light/black, inner white/shadow).
-void raised_edge(cairo_t* cr, const RECT& r, bool two) {
-  int x = r.left, y = r.top, w = rect_w(r), h = rect_h(r);
-  COLORREF light = two ? sys_color(kColorBtnFace) : sys_color(kColorBtnHighlight);
-  COLORREF dark = two ? RGB(0, 0, 0) : sys_color(kColorBtnShadow);
-  fill(cr, x, y, w, 1, light);
-  fill(cr, x, y, 1, h, light);
-  fill(cr, x, y + h - 1, w, 1, dark);
-  fill(cr, x + w - 1, y, 1, h, dark);
-  if (!two) return;
-  fill(cr, x + 1, y + 1, w - 2, 1, sys_color(kColorBtnHighlight));
-  fill(cr, x + 1, y + 1, 1, h - 2, sys_color(kColorBtnHighlight));
-  fill(cr, x + 1, y + h - 2, w - 2, 1, sys_color(kColorBtnShadow));
-  fill(cr, x + w - 2, y + 1, 1, h - 2, sys_color(kColorBtnShadow));
-}
-
-void triangle(cairo_t* cr, int cx, int cy, bool up, COLORREF c) {
-  set_colour(cr, c);
-  for (int i = 0; i < 4; ++i) {
-    int row = up ? cy - 2 + i : cy + 1 - i;
-    cairo_rectangle(cr, cx - i, row, 2 * i + 1, 1);
-  }
-  cairo_fill(cr);
-}
-
-void caption_button(cairo_t* cr, const RECT& r, int kind) {  // 0 min, 1 max, 2 restore
-  fill(cr, r.left, r.top, rect_w(r), rect_h(r), sys_color(kColorBtnFace));
-  raised_edge(cr, r, true);
-  int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2;
-  if (kind == 0) triangle(cr, cx, cy, false, RGB(0, 0, 0));
-  if (kind == 1) triangle(cr, cx, cy, true, RGB(0, 0, 0));
-  if (kind == 2) {
-    triangle(cr, cx, cy - 3, true, RGB(0, 0, 0));
-    triangle(cr, cx, cy + 3, false, RGB(0, 0, 0));
-  }
-}
-
-void sys_menu_box(cairo_t* cr, const RECT& r) {
-  fill(cr, r.left, r.top, rect_w(r), rect_h(r), sys_color(kColorBtnFace));
-  int bw = std::max(6, rect_w(r) - 6), bx = r.left + (rect_w(r) - bw) / 2;
-  int by = (r.top + r.bottom) / 2 - 1;
-  fill(cr, bx + 1, by + 1, bw, 3, sys_color(kColorBtnShadow));
-  fill(cr, bx, by, bw, 3, sys_color(kColorBtnHighlight));
-  fill(cr, bx - 1, by - 1, bw + 1, 1, RGB(0, 0, 0));
 }
 
 PangoLayout* make_layout(cairo_t* cr, bool bold) {
@@ -240,7 +196,7 @@ CaptionParts caption_parts(const Window* w) {
 
 }  // namespace
 
-void draw_frame_and_caption(Window* w, cairo_t* cr) {
+void draw_frame_and_caption(Window* w, cairo_t* cr, HDC dc) {
   Insets in = insets_of(w);
   int width = rect_w(w->rect), height = rect_h(w->rect);
   bool active = (S().active == top_level_of(w)->hwnd) != w->flash_inverted;
@@ -250,14 +206,13 @@ void draw_frame_and_caption(Window* w, cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   } else if (in.frame > 1) {
-    RECT outer{0, 0, width, height};
-    raised_edge(cr, outer, true);
-    int f = in.frame;
+    RECT inner = plat::gdi::DrawEdge3d(dc, {0, 0, width, height}, plat::gdi::Edge::RaisedOuter);
+    int f = in.frame - 2;  // the face between the edge and the inside
     COLORREF face = sys_color(kColorBtnFace);
-    fill(cr, 2, 2, width - 4, f - 2, face);
-    fill(cr, 2, height - f, width - 4, f - 2, face);
-    fill(cr, 2, 2, f - 2, height - 4, face);
-    fill(cr, width - f, 2, f - 2, height - 4, face);
+    fill(cr, inner.left, inner.top, rect_w(inner), f, face);
+    fill(cr, inner.left, inner.bottom - f, rect_w(inner), f, face);
+    fill(cr, inner.left, inner.top, f, rect_h(inner), face);
+    fill(cr, inner.right - f, inner.top, f, rect_h(inner), face);
   }
   if (in.caption) {
     CaptionParts p = caption_parts(w);
@@ -266,9 +221,13 @@ void draw_frame_and_caption(Window* w, cairo_t* cr) {
     // The line under the caption.
     fill(cr, p.bar.left, p.bar.bottom, rect_w(p.bar), 1, in.frame > 1 ? sys_color(kColorBtnFace)
                                                                         : sys_color(kColorWindowFrame));
-    if (p.has_sys) sys_menu_box(cr, p.sys);
-    if (p.has_min) caption_button(cr, p.min, 0);
-    if (p.has_max) caption_button(cr, p.max, w->zoomed ? 2 : 1);
+    cairo_surface_flush(cairo_get_target(cr));
+    if (p.has_sys) plat::gdi::DrawSysMenuBox(dc, p.sys);
+    if (p.has_min) plat::gdi::DrawCaptionButton(dc, p.min, plat::gdi::CaptionButton::Minimize, 0);
+    if (p.has_max)
+      plat::gdi::DrawCaptionButton(dc, p.max, w->zoomed ? plat::gdi::CaptionButton::Restore
+                                                        : plat::gdi::CaptionButton::Maximize, 0);
+    cairo_surface_mark_dirty(cairo_get_target(cr));
     COLORREF tc = sys_color(active ? kColorCaptionText : kColorInactiveCaptionText);
     draw_text(cr, w->text, p.text, GetRValue(tc) / 255.0, GetGValue(tc) / 255.0, GetBValue(tc) / 255.0, true, true,
               false, false);
@@ -282,14 +241,12 @@ void draw_frame_and_caption(Window* w, cairo_t* cr) {
     if (w->style & WS_VSCROLL && w->style & WS_HSCROLL)
       fill(cr, c.right, c.bottom, kScrollBarSize, kScrollBarSize, sys_color(kColorBtnFace));
     if (&plat::user::PaintWindowScrollBar) {
-      HDC dc = GetWindowDC(w->hwnd);
-      if (dc) {
-        if (w->style & WS_VSCROLL)
-          plat::user::PaintWindowScrollBar(w->hwnd, SB_VERT, dc, {c.right, c.top, c.right + kScrollBarSize, c.bottom});
-        if (w->style & WS_HSCROLL)
-          plat::user::PaintWindowScrollBar(w->hwnd, SB_HORZ, dc, {c.left, c.bottom, c.right, c.bottom + kScrollBarSize});
-        ReleaseDC(w->hwnd, dc);
-      }
+      cairo_surface_flush(cairo_get_target(cr));
+      if (w->style & WS_VSCROLL)
+        plat::user::PaintWindowScrollBar(w->hwnd, SB_VERT, dc, {c.right, c.top, c.right + kScrollBarSize, c.bottom});
+      if (w->style & WS_HSCROLL)
+        plat::user::PaintWindowScrollBar(w->hwnd, SB_HORZ, dc, {c.left, c.bottom, c.right, c.bottom + kScrollBarSize});
+      cairo_surface_mark_dirty(cairo_get_target(cr));
     } else {
       if (w->style & WS_VSCROLL) fill(cr, c.right, c.top, kScrollBarSize, rect_h(c), sys_color(kColorScrollbar));
       if (w->style & WS_HSCROLL) fill(cr, c.left, c.bottom, rect_w(c), kScrollBarSize, sys_color(kColorScrollbar));

@@ -170,8 +170,12 @@ void default_nc_paint(Window* w) {
   cairo_t* cr = cairo_create(top->surface);
   POINT wo = window_origin_on_screen(w);
   POINT to = window_origin_on_screen(top);
-  cairo_translate(cr, wo.x - to.x, wo.y - to.y);
-  draw_frame_and_caption(w, cr);
+  int ox = wo.x - to.x, oy = wo.y - to.y;
+  cairo_translate(cr, ox, oy);
+  // A window DC for the 3-D pieces; the client area stays untouched.
+  HDC dc = make_dc(top->surface, ox, oy, {0, 0, rect_w(w->rect), rect_h(w->rect)});
+  draw_frame_and_caption(w, cr, dc);
+  if (dc) free_dc(dc);
   cairo_destroy(cr);
   present(top, {wo.x - to.x, wo.y - to.y, wo.x - to.x + rect_w(w->rect), wo.y - to.y + rect_h(w->rect)});
 }

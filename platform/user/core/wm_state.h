@@ -202,7 +202,7 @@ Window* find_paint_window(HWND filter);
 void forget_surface(Window* w);
 
 // Non-client and icon drawing (ncpaint.cpp).
-void draw_frame_and_caption(Window* w, cairo_t* cr);
+void draw_frame_and_caption(Window* w, cairo_t* cr, HDC window_dc);
 void draw_icon_tile(Window* w, cairo_t* cr);
 void draw_icon_image(cairo_t* cr, HICON icon, int x, int y);
 int hit_test_nc(Window* w, int wx, int wy);  // window coordinates
