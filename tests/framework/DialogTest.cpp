@@ -31,7 +31,7 @@ class CTestForm : public CDialog {
   int m_list = 2;
   CButton m_flagButton;
 
-  std::function<void(CTestForm*)> act;  // plays the user, after initialisation
+  std::function<void(CTestForm*)> act;  // plays the user, once the dialog is up
   Shown shown;
   int cancels = 0;
 
@@ -60,8 +60,13 @@ class CTestForm : public CDialog {
     // A dialog that nobody ends would hang the test: the virtual clock
     // jumps to this deadline once nothing else is left to do.
     SetTimer(99, 600000);
-    if (act) act(this);
+    // The user acts once the dialog shows, from its message loop.
+    PostMessage(WM_USER + 10);
     return r;
+  }
+  LRESULT OnAct(WPARAM, LPARAM) {
+    if (act) act(this);
+    return 0;
   }
   void OnCancel() override {
     ++cancels;
@@ -73,10 +78,13 @@ class CTestForm : public CDialog {
 
 BEGIN_MESSAGE_MAP(CTestForm, CDialog)
   ON_WM_TIMER()
+  ON_MESSAGE(WM_USER + 10, OnAct)
 END_MESSAGE_MAP()
 
 // The user's changes: every control to another value.
 void change_everything(CTestForm* f, const char* count) {
+  // The user works in the name field (and so it has the focus).
+  f->GetDlgItem(IDC_NAME)->SetFocus();
   f->SetDlgItemText(IDC_NAME, "Lee");
   f->SetDlgItemText(IDC_COUNT, count);
   f->CheckDlgButton(IDC_FLAG, 0);
@@ -151,6 +159,7 @@ TEST_F(FrameworkTest, ModelessDialogTakesItsKeysFromTheMessageLoop) {
   EXPECT_FALSE(form->m_bModal);
   EXPECT_STREQ(form->shown.name, "Kim") << "OnInitDialog ran and filled the controls";
   form->ShowWindow(SW_SHOW);
+  PumpPending();
   form->GetDlgItem(IDC_NAME)->SetFocus();
   pb::headless::KeyPress(plat::user::IdFromWindow(form->m_hWnd), VK_ESCAPE);
   PumpPending();
