@@ -32,3 +32,16 @@ int16_t nWaitTicks = 0;
 
 char szDlgFileName[kPathSize] = "";
 char szDlgInitialDir[kPathSize] = "";
+
+namespace {
+
+PrivateProfile& app_profile() {
+  static PrivateProfile* p = new PrivateProfile("POSTBELL.INI");
+  return *p;
+}
+
+}  // namespace
+
+ProfileAccess& AppProfile() { return app_profile(); }
+
+void SetAppProfileName(const char* name) { app_profile() = PrivateProfile(name ? name : "POSTBELL.INI"); }

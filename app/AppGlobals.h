@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/settings/ProfileAccess.h"
 #include "win/windows.h"
 
 class CMainFrame;
@@ -77,3 +78,8 @@ extern int16_t nWaitTicks;
 // and the sound-file dialog so both open where the other left off.
 extern char szDlgFileName[kPathSize];
 extern char szDlgInitialDir[kPathSize];
+
+// The program's settings file ("POSTBELL.INI": the framework's profile
+// name), through which every key is read and written after start-up.
+ProfileAccess& AppProfile();
+void SetAppProfileName(const char* name);

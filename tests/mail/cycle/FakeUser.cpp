@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "mail/CheckCycle.h"
+#include "win/commdlg.h"
 #include "win/winres.h"
 
 namespace fake {
@@ -95,6 +96,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 HWND FindWindow(LPCSTR class_name, LPCSTR) {
+  ++U().searches;
   for (auto& [h, w] : U().windows)
     if (class_name && w.parent == nullptr && lstrcmpi(w.cls.c_str(), class_name) == 0) return h;
   return nullptr;
@@ -163,4 +165,49 @@ int LoadString(HINSTANCE, UINT id, LPSTR buf, int size) {
   if (id != 72 || size <= 0) return 0;
   lstrcpyn(buf, " Unread", size);
   return lstrlen(buf);
+}
+
+BOOL EnumWindows(WNDENUMPROC fn, LPARAM lparam) {
+  ++U().searches;
+  std::vector<HWND> tops;
+  for (auto& [h, w] : U().windows)
+    if (w.parent == nullptr) tops.push_back(h);
+  for (HWND h : tops)
+    if (!fn(h, lparam)) return FALSE;
+  return TRUE;
+}
+
+int GetClassName(HWND hwnd, LPSTR buffer, int size) {
+  auto it = U().windows.find(hwnd);
+  if (it == U().windows.end()) return 0;
+  lstrcpyn(buffer, it->second.cls.c_str(), size);
+  return lstrlen(buffer);
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
+  auto it = U().windows.find(hwnd);
+  if (it == U().windows.end()) return 0;
+  lstrcpyn(buffer, it->second.title.c_str(), size);
+  return lstrlen(buffer);
+}
+
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
+  U().boxes.push_back({text ? text : "", caption ? caption : "(null)", flags});
+  if (U().box_answers.empty()) return IDOK;
+  int a = U().box_answers.front();
+  U().box_answers.pop_front();
+  return a;
+}
+
+BOOL GetOpenFileName(OPENFILENAME* ofn) {
+  ++U().ofn_calls;
+  U().ofn_file_in = ofn->lpstrFile;
+  U().ofn_initial_dir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+  U().ofn_title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+  U().ofn_def_ext = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+  U().ofn_flags = ofn->Flags;
+  if (U().ofn_choices.empty()) return FALSE;
+  lstrcpyn(ofn->lpstrFile, U().ofn_choices.front().c_str(), static_cast<int>(ofn->nMaxFile));
+  U().ofn_choices.pop_front();
+  return TRUE;
 }

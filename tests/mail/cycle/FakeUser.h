@@ -33,11 +33,26 @@ struct User {
   std::function<void()> on_set_focus;  // called by SetFocus, after the change
   HWND focus = nullptr;
   int beeps = 0;
+  int searches = 0;                  // FindWindow and EnumWindows calls
   int flashes_on = 0, flashes_off = 0;
   std::vector<HWND> z_orders;        // insert-after of each SetWindowPos on the main window
   std::vector<int> shows;            // ShowWindow commands on the main window
   std::vector<std::string> captions; // SetWindowText on the main window, in order
   uintptr_t next_handle = 0x100;
+  // Message boxes: what was asked, and the answers to give in turn (IDOK
+  // once they run out).
+  struct Box {
+    std::string text, caption;
+    UINT flags;
+  };
+  std::vector<Box> boxes;
+  std::deque<int> box_answers;
+  // The open-file dialog: what it was given, and the file to choose (none:
+  // cancelled).
+  std::string ofn_file_in, ofn_initial_dir, ofn_title, ofn_def_ext;
+  DWORD ofn_flags = 0;
+  int ofn_calls = 0;
+  std::deque<std::string> ofn_choices;
 };
 
 User& U();

@@ -1,0 +1,137 @@
+#include "app/MailProgram.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/AppGlobals.h"
+#include "app/settings/AppSettings.h"
+#include "win/commdlg.h"
+#include "win/winres.h"
+
+namespace {
+
+constexpr UINT kLocateMailString = 85;
+constexpr UINT kCouldNotRunString = 86;
+constexpr UINT kWaitLongerString = 154;
+
+std::string load_string(UINT id, const char* fallback) {
+  char buf[512];
+  if (LoadString(GetModuleHandle(nullptr), id, buf, sizeof buf) > 0) return buf;
+  return fallback;
+}
+
+// Makes the mail program's folder current, so that a program that expects
+// its files beside it finds them. Failures are ignored.
+void change_to_program_folder() {
+  std::string path = AppSettings.MailPgmName;
+  size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return;
+  std::string dir = path.substr(0, cut + 1);
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  if (chdir(dir.c_str()) != 0) {
+    // Left where it was: the start below reports what matters.
+  }
+}
+
+void find_mail_window(HWND* hwndMail) { EnumWindows(FindMailWindow, reinterpret_cast<LPARAM>(hwndMail)); }
+
+// Waits on timer 2 for the mail program's window, dispatching every
+// message meanwhile.
+void wait_for_mail_window(HWND* hwndMail) {
+  if (!SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr)) return;
+  bWaitExpired = 0;
+  nWaitTicks = 0;
+  *hwndMail = nullptr;
+  while (!bWaitExpired && *hwndMail == nullptr) {
+    if (!PumpMessages()) break;  // a quit is pending: let the program end
+    find_mail_window(hwndMail);
+  }
+}
+
+// The open-file dialog for the mail program; true with its path in
+// MailPgmName when the user chose one.
+bool locate_mail_program() {
+  MessageBox(GetFocus(),
+             load_string(kLocateMailString, "Could not run Mail.\nPress OK to locate Mail Executable file").c_str(),
+             nullptr, MB_ICONEXCLAMATION);
+  if (szDlgInitialDir[0] == '\0') GetWindowsDirectory(szDlgInitialDir, sizeof szDlgInitialDir);
+  const char* name = AppEnv.bOutlook ? "Outlook.exe"
+                     : AppEnv.bExchange ? "Exchng.exe"
+                     : AppEnv.bMail32   ? "MSMail32.EXE"
+                                        : "MSMail.EXE";
+  lstrcpyn(szDlgFileName, name, sizeof szDlgFileName);
+  static const char kFilter[] = "Pgm Files (*.exe)\0*.exe\0All Files (*.*)\0*.*\0";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = kFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = szDlgFileName;
+  ofn.nMaxFile = sizeof szDlgFileName;
+  ofn.lpstrInitialDir = szDlgInitialDir;
+  ofn.lpstrTitle = "Please locate your mail program";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  ofn.lpstrDefExt = "exe";
+  if (!GetOpenFileName(&ofn)) return false;
+  CopySettingText(AppSettings.MailPgmName, sizeof AppSettings.MailPgmName, szDlgFileName);
+  AppProfile().WriteProfileString(szSettingsSection, "MailPgmName", AppSettings.MailPgmName);
+  AppProfile().WriteProfileInt(szSettingsSection, "MailNotOnPath", 1);
+  AppSettings.MailNotOnPath = 1;
+  return true;
+}
+
+}  // namespace
+
+BOOL CALLBACK FindMailWindow(HWND hwnd, LPARAM lParam) {
+  HWND* target = reinterpret_cast<HWND*>(lParam);
+  *target = nullptr;
+  char cls[260];
+  if (GetClassName(hwnd, cls, sizeof cls) <= 0 || lstrcmpi(cls, szMailWndClass) != 0) return TRUE;
+  char title[260];
+  if (GetWindowText(hwnd, title, sizeof title) > 0 && IsWindowVisible(hwnd)) {
+    *target = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int RunMailProgram(HWND, HWND* hwndMail, int* bDoubleStart) {
+  *bDoubleStart = 0;
+  int result = 33;
+  *hwndMail = nullptr;
+  find_mail_window(hwndMail);
+  if (*hwndMail && !AppSettings.bMailSecurity) return result;
+
+  for (;;) {
+    if (AppSettings.MailNotOnPath) change_to_program_folder();
+    if (AppSettings.bMailSecurity) {
+      result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWMINNOACTIVE));
+      if (result > 32) {
+        *bDoubleStart = 1;
+        result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWNORMAL));
+      }
+      if (!*hwndMail) find_mail_window(hwndMail);
+    } else {
+      result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWNORMAL));
+      if (result > 32) wait_for_mail_window(hwndMail);
+      if (!*hwndMail) find_mail_window(hwndMail);
+    }
+    if (*hwndMail && result > 32) return result;
+    if (result != 2 && result != 3) break;
+    if (!locate_mail_program()) return result;
+  }
+
+  std::string text = load_string(kCouldNotRunString, "Could not run ");
+  text += AppSettings.MailPgmName;
+  text += load_string(kWaitLongerString,
+                      "\n\nThe time that Postbell waits for Mail to start can be adjusted.  Did Postbell not "
+                      "wait long enough and Mail actually ran?\n\n(A YES answer will add one minute to the "
+                      "time Postbell waits.)");
+  if (MessageBox(GetFocus(), text.c_str(), szAppTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    ++AppSettings.RunWaitTime;
+    AppProfile().WriteProfileInt(szSettingsSection, "RunWaitTime", AppSettings.RunWaitTime);
+  }
+  return result;
+}

@@ -1,0 +1,224 @@
+// The mail-program launcher: finding the client's window, starting it and
+// waiting on timer 2, locating a missing program, and the longer wait.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CycleFixture.h"
+#include "app/MailProgram.h"
+#include "win/windows.h"
+
+namespace {
+
+class MailProgramTest : public CycleFixture {
+ protected:
+  void SetUp() override {
+    CycleFixture::SetUp();
+    SetAppProfileName("POSTBELL.INI");
+    getcwd(cwd_, sizeof cwd_);
+    // Time passes while the launcher waits: an armed timer 2 ticks once
+    // per round of its search for the window.
+    fake::U().idle = [this] {
+      if (fake::U().searches == searched_) return;
+      searched_ = fake::U().searches;
+      ++idles_;
+      if (window_after_idles_ && idles_ == window_after_idles_)
+        fake::AddWindow("MS Mail Appframe", "Microsoft Mail");
+      if (fake::U().timers.count(kWaitTimerId)) PostMessage(hMainWnd, WM_TIMER, kWaitTimerId, 0);
+    };
+  }
+  void TearDown() override {
+    chdir(cwd_);
+    CycleFixture::TearDown();
+  }
+  void SetProgram(const std::string& cmd) { lstrcpy(AppSettings.MailPgmName, cmd.c_str()); }
+  // A program that notes each start in a file, one line per start.
+  std::string CountingProgram() {
+    std::string script = desktop.Root() + "/mail.sh";
+    count_file_ = desktop.Root() + "/starts";
+    std::ofstream(script) << "echo started >> " << count_file_ << "\n";
+    return "/bin/sh " + script;
+  }
+  int Starts(int expect) {
+    for (int i = 0; i < 200; ++i) {  // the started shells end in their own time
+      std::ifstream in(count_file_);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      int n = 0;
+      for (char c : all) n += c == '\n';
+      if (n >= expect) return n;
+      usleep(20000);
+    }
+    return -1;
+  }
+  static int Profile(const char* key) { return static_cast<int>(GetPrivateProfileInt("Post Bell", key, -1, "POSTBELL.INI")); }
+
+  char cwd_[4096] = "";
+  int idles_ = 0;
+  int searched_ = 0;
+  int window_after_idles_ = 0;
+  std::string count_file_;
+};
+
+TEST_F(MailProgramTest, OnlyAVisibleTitledWindowOfTheClassCounts) {
+  struct Case {
+    const char* cls;
+    const char* title;
+    bool visible;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"MS Mail Appframe", "Microsoft Mail", true, true},
+      {"ms mail APPFRAME", "Microsoft Mail", true, true},  // letter case ignored
+      {"MS Mail Appframe", "Microsoft Mail", false, false},
+      {"MS Mail Appframe", "", true, false},
+      {"MS Mail Spooler", "Spooler", true, false},
+  };
+  for (const Case& c : cases) {
+    HWND w = fake::AddWindow(c.cls, c.title, c.visible);
+    HWND found = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(FindMailWindow(w, reinterpret_cast<LPARAM>(&found)), c.counts ? FALSE : TRUE) << c.cls << c.title;
+    EXPECT_EQ(found, c.counts ? w : nullptr) << c.cls << c.title;
+    fake::RemoveWindow(w);
+  }
+}
+
+TEST_F(MailProgramTest, RunningClientIsFoundAndNothingStarted) {
+  fake::AddWindow("MS Mail Appframe", "", true);  // an untitled one first: skipped
+  HWND mail = fake::AddWindow("MS Mail Appframe", "Microsoft Mail");
+  SetProgram(CountingProgram());
+  HWND hwnd = nullptr;
+  int twice = -1;
+  EXPECT_EQ(RunMailProgram(nullptr, &hwnd, &twice), 33);
+  EXPECT_EQ(hwnd, mail);
+  EXPECT_EQ(twice, 0);
+  usleep(100000);
+  EXPECT_FALSE(std::ifstream(count_file_).good()) << "started although running";
+}
+
+TEST_F(MailProgramTest, SecurityStartsTheClientTwiceEvenWhenItRuns) {
+  HWND mail = fake::AddWindow("MS Mail Appframe", "Microsoft Mail");
+  AppSettings.bMailSecurity = 1;
+  SetProgram(CountingProgram());
+  HWND hwnd = nullptr;
+  int twice = 0;
+  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+  EXPECT_EQ(twice, 1);
+  EXPECT_EQ(hwnd, mail);
+  EXPECT_EQ(Starts(2), 2);
+  EXPECT_TRUE(fake::U().timers.empty()) << "no wait in the two-step start";
+}
+
+TEST_F(MailProgramTest, StartsTheClientAndWaitsOnTimerTwoForItsWindow) {
+  SetProgram(CountingProgram());
+  window_after_idles_ = 1;
+  AppSettings.RunWaitTime = 2;
+  nWaitTicks = 5;  // left by an earlier wait: this one counts from 0
+  HWND hwnd = nullptr;
+  int twice = 0;
+  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+  EXPECT_EQ(hwnd, FindWindow("MS Mail Appframe", nullptr));
+  EXPECT_EQ(nWaitTicks, 1);  // the tick that ran while the window came, of four
+  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 1u) << "the timer runs on until its own count ends";
+  EXPECT_TRUE(fake::U().boxes.empty());
+  EXPECT_EQ(Starts(1), 1);
+}
+
+TEST_F(MailProgramTest, NoWindowWithinTheWaitAsksToWaitLongerAndYesAddsAMinute) {
+  SetProgram(CountingProgram());
+  AppSettings.RunWaitTime = 1;
+  for (int answer : {IDYES, IDYES, IDNO}) {
+    fake::U().box_answers = {answer};
+    HWND hwnd = reinterpret_cast<HWND>(1);
+    int twice = 0;
+    EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_EQ(bWaitExpired, 1);
+  }
+  ASSERT_EQ(fake::U().boxes.size(), 3u);
+  const auto& box = fake::U().boxes[0];
+  EXPECT_EQ(box.text.rfind("Could not run /bin/sh ", 0), 0u) << box.text;
+  EXPECT_NE(box.text.find("\n\nThe time that Postbell waits for Mail to start can be adjusted."), std::string::npos);
+  EXPECT_EQ(box.flags, UINT(MB_YESNO | MB_ICONQUESTION));
+  // Two YES answers: from 1 to 3 minutes, in memory and in the file; the
+  // waits were two, four and six ticks long.
+  EXPECT_EQ(AppSettings.RunWaitTime, 3);
+  EXPECT_EQ(Profile("RunWaitTime"), 3);
+  EXPECT_EQ(Starts(3), 3);
+}
+
+TEST_F(MailProgramTest, MissingProgramOffersTheLocateDialogForTheClientInUse) {
+  struct Case {
+    int outlook, exchange, mail32;
+    const char* offered;
+  };
+  for (const Case& c : {Case{1, 1, 0, "Outlook.exe"}, Case{0, 1, 1, "Exchng.exe"}, Case{0, 0, 1, "MSMail32.EXE"},
+                        Case{0, 0, 0, "MSMail.EXE"}}) {
+    AppEnv.bOutlook = static_cast<int16_t>(c.outlook);
+    AppEnv.bExchange = static_cast<int16_t>(c.exchange);
+    AppEnv.bMail32 = static_cast<int16_t>(c.mail32);
+    SetProgram(desktop.Root() + "/no/such/msmail.exe");
+    fake::U().boxes.clear();
+    HWND hwnd = nullptr;
+    int twice = 0;
+    int r = RunMailProgram(nullptr, &hwnd, &twice);
+    EXPECT_TRUE(r == 2 || r == 3) << r;  // cancelled: the start's error
+    EXPECT_EQ(fake::U().ofn_file_in, c.offered);
+    ASSERT_EQ(fake::U().boxes.size(), 1u);
+    EXPECT_EQ(fake::U().boxes[0].text, "Could not run Mail.\nPress OK to locate Mail Executable file");
+    EXPECT_EQ(fake::U().boxes[0].caption, "(null)");
+  }
+  char windir[260];
+  GetWindowsDirectory(windir, sizeof windir);
+  EXPECT_EQ(fake::U().ofn_initial_dir, windir);
+  EXPECT_EQ(fake::U().ofn_title, "Please locate your mail program");
+  EXPECT_EQ(fake::U().ofn_flags, DWORD(0x1804));
+  EXPECT_EQ(fake::U().ofn_def_ext, "exe");
+  EXPECT_EQ(Profile("MailNotOnPath"), -1) << "nothing written on cancel";
+}
+
+TEST_F(MailProgramTest, ChosenProgramIsStoredAndStartedAtOnce) {
+  SetProgram("/no/such/msmail.exe");
+  // The first choice is missing as well: asked again, then a real one.
+  std::string good = CountingProgram();
+  std::string script = good.substr(std::string("/bin/sh ").size());
+  fake::U().ofn_choices = {desktop.Root() + "/also/missing.exe", script};
+  window_after_idles_ = 1;
+  // The chosen file is started as it stands: make it a program.
+  std::ofstream(script) << "#!/bin/sh\necho started >> " << count_file_ << "\n";
+  chmod(script.c_str(), 0755);
+  HWND hwnd = nullptr;
+  int twice = 0;
+  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+  EXPECT_NE(hwnd, nullptr);
+  EXPECT_EQ(fake::U().ofn_calls, 2);
+  EXPECT_STREQ(AppSettings.MailPgmName, script.c_str());
+  EXPECT_EQ(AppSettings.MailNotOnPath, 1);
+  EXPECT_EQ(Profile("MailNotOnPath"), 1);
+  char stored[260];
+  GetPrivateProfileString("Post Bell", "MailPgmName", "", stored, sizeof stored, "POSTBELL.INI");
+  EXPECT_EQ(script, stored);
+  // With MailNotOnPath the program's folder is made current.
+  char now[4096];
+  getcwd(now, sizeof now);
+  EXPECT_EQ(std::string(now) + "/", desktop.Root().substr(0, desktop.Root().size()) + "/");
+  EXPECT_EQ(Starts(1), 1);
+}
+
+TEST_F(MailProgramTest, PendingQuitEndsTheWait) {
+  SetProgram(CountingProgram());
+  fake::U().idle = [] { PostMessage(nullptr, WM_QUIT, 0, 0); };
+  fake::U().box_answers = {IDNO};
+  HWND hwnd = reinterpret_cast<HWND>(1);
+  int twice = 0;
+  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+  EXPECT_EQ(hwnd, nullptr);
+  EXPECT_EQ(fake::U().queue.size(), 1u);
+  EXPECT_EQ(bWaitExpired, 0);
+  EXPECT_EQ(Starts(1), 1);
+}
+
+}  // namespace
