@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -44,6 +45,8 @@ bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }
 Session::Session(Profile profile, std::unique_ptr<Store> store)
     : m_profile(std::move(profile)), m_store(std::move(store)) {}
 
+Session::~Session() { std::fill(m_password.begin(), m_password.end(), '\0'); }
+
 uint32_t Session::open(const Profile& profile, const std::string& password, FLAGS flags,
                        std::unique_ptr<Session>* out) {
   if (profile.store_is_imap()) {
@@ -58,6 +61,7 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
     auto folder = [](const std::string& f) { return f[0] == '.' ? f.substr(1) : f; };
     o.trash_folder = folder(profile.trash_folder);
     o.sent_folder = folder(profile.sent_folder);
+    std::string kept = o.password;
     auto store = std::make_unique<ImapStore>(std::move(o));
     uint32_t rc = store->open();
     if (rc != SUCCESS_SUCCESS) return rc;
@@ -69,6 +73,7 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
       if (rc != SUCCESS_SUCCESS && rc != MAPI_E_NO_MESSAGES) return rc;
     }
     out->reset(new Session(profile, std::move(store)));
+    (*out)->m_password = std::move(kept);
     return SUCCESS_SUCCESS;
   }
   MaildirStore::Options o;
@@ -78,6 +83,11 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
   auto store = std::make_unique<MaildirStore>(o);
   if (store->open() != SUCCESS_SUCCESS) return MAPI_E_LOGIN_FAILURE;
   out->reset(new Session(profile, std::move(store)));
+  // An SMTP transport may want the password even when the store does not.
+  (*out)->m_password = password;
+  if ((*out)->m_password.empty() && !profile.password_command.empty() &&
+      profile.transport.rfind("smtp", 0) == 0)
+    run_for_output(profile.password_command, &(*out)->m_password);
   return SUCCESS_SUCCESS;
 }
 
@@ -152,7 +162,9 @@ uint32_t Session::send(const MapiMessage* msg) {
   if (addresses.empty()) return MAPI_E_INVALID_RECIPS;
   std::string copy, wire;
   if (!compose_message(out, &copy, &wire)) return MAPI_E_ATTACHMENT_NOT_FOUND;
-  uint32_t rc = send_message(m_profile.transport, addresses, wire);
+  SendContext ctx{m_profile.transport, m_profile.address, m_password,
+                  m_profile.trusted_certificate};
+  uint32_t rc = send_message(ctx, addresses, wire);
   if (rc != SUCCESS_SUCCESS) return rc;
   // The copy keeps the Bcc line, as the sender's own record. Failing to
   // keep it does not undo a delivery that has happened.

@@ -32,6 +32,7 @@ class Session {
   uint32_t send(const MapiMessage* msg);
 
   const Profile& profile() const { return m_profile; }
+  ~Session();
 
  private:
   Session(Profile profile, std::unique_ptr<Store> store);
@@ -39,6 +40,9 @@ class Session {
   Profile m_profile;
   std::unique_ptr<Store> m_store;
   AttachmentFolder m_attachments;
+  // The session's password, in memory only (for the SMTP transport);
+  // cleared when the session ends.
+  std::string m_password;
 };
 
 // The live sessions by handle; handles are never 0 and never reused.

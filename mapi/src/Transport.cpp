@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "mapi.h"
+#include "net/SmtpClient.h"
 
 extern char** environ;
 
@@ -71,10 +72,13 @@ bool run_for_output(const std::string& command_line, std::string* out) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
+uint32_t send_message(const SendContext& ctx, const std::vector<std::string>& addresses,
                       const std::string& raw) {
-  if (transport.rfind("smtp://", 0) == 0 || transport.rfind("smtps://", 0) == 0)
-    return MAPI_E_NOT_SUPPORTED;
+  const std::string& transport = ctx.transport;
+  if (transport.rfind("smtp://", 0) == 0 || transport.rfind("smtps://", 0) == 0) {
+    SmtpJob job{transport, ctx.password, ctx.trusted_certificate, ctx.from, addresses, raw};
+    return smtp_send(job);
+  }
   std::string cmd = transport.rfind("sendmail:", 0) == 0 ? transport.substr(9) : transport;
   std::vector<std::string> argv_s = split_command(cmd);
   if (argv_s.empty()) return MAPI_E_FAILURE;

@@ -1,7 +1,8 @@
 // Sending a composed message through the profile's transport. A
 // sendmail-style command is run directly (no shell): its words, then "--"
 // and the recipients' addresses as separate arguments, the message on its
-// standard input. SMTP URLs are not handled yet (MAPI_E_NOT_SUPPORTED).
+// standard input. An smtp:// or smtps:// transport goes to that server
+// (net/SmtpClient.h).
 #pragma once
 
 #include <string>
@@ -17,7 +18,14 @@ std::vector<std::string> split_command(const std::string& command_line);
 // line end removed; false when it cannot be run or does not exit with 0.
 bool run_for_output(const std::string& command_line, std::string* out);
 
-uint32_t send_message(const std::string& transport, const std::vector<std::string>& addresses,
+struct SendContext {
+  std::string transport;            // the profile's Transport
+  std::string from;                 // the user's address
+  std::string password;             // for an SMTP server that wants a login
+  std::string trusted_certificate;  // for an SMTP server's TLS
+};
+
+uint32_t send_message(const SendContext& ctx, const std::vector<std::string>& addresses,
                       const std::string& raw);
 
 }  // namespace pbmapi

@@ -208,4 +208,22 @@ LinkResult tls_open(int fd, const std::string& host, const std::string& trusted_
   return LinkResult::Ok;
 }
 
+LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
+                          const std::string& trusted_cert_file) {
+  mailstream_low* plain = mailstream_get_low(stream);
+  int tls_fd = ::dup(mailstream_low_get_fd(plain));
+  if (tls_fd < 0) return LinkResult::Unreachable;
+  mailstream_low* secure = nullptr;
+  LinkResult r = tls_open(tls_fd, host, trusted_cert_file, &secure);
+  if (r != LinkResult::Ok) return r;
+  mailstream_set_low(stream, secure);
+  // The plain end goes without closing its socket the way a close would
+  // (which also shuts the connection down for the TLS end); whatever
+  // descriptor it leaves open is closed here.
+  int plain_fd = mailstream_low_get_fd(plain);
+  mailstream_low_free(plain);
+  if (fcntl(plain_fd, F_GETFD) != -1) ::close(plain_fd);
+  return LinkResult::Ok;
+}
+
 }  // namespace pbmapi

@@ -23,6 +23,12 @@ int tcp_connect(const std::string& host, int port);
 LinkResult tls_open(int fd, const std::string& host, const std::string& trusted_cert_file,
                     mailstream_low** low);
 
+// Moves a stream that has just agreed to STARTTLS onto a checked TLS
+// session over the same connection. On failure the stream is left as it
+// was, for its owner to close.
+LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
+                          const std::string& trusted_cert_file);
+
 // True for the loopback names and addresses.
 bool is_loopback_host(const std::string& host);
 

@@ -1,7 +1,6 @@
 #include "store/ImapStore.h"
 
 #include <strings.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,21 +191,11 @@ uint32_t ImapStore::open() {
       drop();
       return MAPI_E_NETWORK_FAILURE;
     }
-    mailstream_low* plain = mailstream_get_low(m_imap->imap_stream);
-    int tls_fd = ::dup(mailstream_low_get_fd(plain));
-    mailstream_low* secure = nullptr;
-    if (tls_fd < 0 ||
-        tls_open(tls_fd, t.host, m_options.trusted_certificate, &secure) != LinkResult::Ok) {
+    if (upgrade_to_tls(m_imap->imap_stream, t.host, m_options.trusted_certificate) !=
+        LinkResult::Ok) {
       drop();
       return MAPI_E_NETWORK_FAILURE;
     }
-    mailstream_set_low(m_imap->imap_stream, secure);
-    // The plain end goes without closing its socket the way a close would
-    // (which also shuts the connection down for the TLS end); whatever
-    // descriptor it leaves open is closed here.
-    int plain_fd = mailstream_low_get_fd(plain);
-    mailstream_low_free(plain);
-    if (fcntl(plain_fd, F_GETFD) != -1) ::close(plain_fd);
   }
   ++m_commands;
   rc = mailimap_login(m_imap, t.user.c_str(), m_options.password.c_str());

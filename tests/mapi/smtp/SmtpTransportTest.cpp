@@ -1,0 +1,92 @@
+// Sending through an SMTP transport: the message reaches the recipient's
+// Maildir through a real OpenSMTPD on loopback, and a copy stands in Sent.
+#include <sstream>
+
+#include "../MapiTestSupport.h"
+#include "OpenSmtpdServer.h"
+
+namespace mapitest {
+namespace {
+
+class Smtp : public MaildirWorld {
+ public:
+  static void SetUpTestSuite() {
+    server = new smtptest::OpenSmtpdServer;
+    ready = server->prepare() && server->start();
+  }
+  static void TearDownTestSuite() {
+    server->stop();
+    server->remove();
+    delete server;
+  }
+
+ protected:
+  void SetUp() override {
+    MaildirWorld::SetUp();
+    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+  }
+  void use_port(int port) {
+    write_profiles("[Defaults]\nDefaultProfile=P\n[P]\nStore=" + maildir.string() +
+                   "\nTransport=smtp://127.0.0.1:" + std::to_string(port) +
+                   "?tls=none\nName=Jane Doe\nAddress=jane@example.org\n");
+  }
+  ULONG send(const char* to) {
+    MapiRecipDesc r[2] = {
+        {0, MAPI_TO, const_cast<char*>("Reader"), const_cast<char*>(to), 0, nullptr},
+        {0, MAPI_BCC, const_cast<char*>("Hidden"), const_cast<char*>("reader@example.test"), 0,
+         nullptr}};
+    MapiMessage m{};
+    m.lpszSubject = const_cast<char*>("RE: the plan");
+    m.lpszNoteText = const_cast<char*>("Agreed.\n.\nA line with only a dot stays.\n");
+    m.nRecipCount = 2;
+    m.lpRecips = r;
+    return lib->SendMail(session, 0, &m, 0, 0);
+  }
+
+  static smtptest::OpenSmtpdServer* server;
+  static bool ready;
+};
+
+smtptest::OpenSmtpdServer* Smtp::server = nullptr;
+bool Smtp::ready = false;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(Smtp, ReplyArrivesInTheRecipientsMaildirAndACopyStaysInSent) {
+  use_port(server->port);
+  logon_default();
+  ASSERT_EQ(send("reader@example.test"), (ULONG)SUCCESS_SUCCESS);
+  // To and Bcc name the same mailbox: the server delivers it once or twice,
+  // and never shows the Bcc line.
+  auto got = server->delivered(1);
+  ASSERT_GE(got.size(), 1u);
+  std::string text = slurp(got[0]);
+  EXPECT_NE(text.find("Subject: RE: the plan"), std::string::npos) << text;
+  EXPECT_NE(text.find("From: Jane Doe <jane@example.org>"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n.\nA line with only a dot stays."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Bcc:"), std::string::npos) << text;
+  std::vector<fs::path> sent;
+  for (auto& e : fs::directory_iterator(maildir / ".Sent" / "cur")) sent.push_back(e.path());
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(slurp(sent[0]).find("Subject: RE: the plan"), std::string::npos);
+}
+
+TEST_F(Smtp, RefusedRecipientAndUnreachableServer) {
+  use_port(server->port);
+  logon_default();
+  // The server takes mail only for its own domain.
+  EXPECT_EQ(send("someone@elsewhere.invalid"), (ULONG)MAPI_E_INVALID_RECIPS);
+  use_port(imaptest::free_port());
+  lib->Logoff(session, 0, 0, 0);
+  logon_default();
+  EXPECT_EQ(send("reader@example.test"), (ULONG)MAPI_E_NETWORK_FAILURE);
+  EXPECT_FALSE(fs::exists(maildir / ".Sent" / "cur") && !fs::is_empty(maildir / ".Sent" / "cur"));
+}
+
+}  // namespace
+}  // namespace mapitest
