@@ -15,6 +15,10 @@
 
 namespace fs = std::filesystem;
 
+// The start-up facts that BindMapi fills; the rest of the program's
+// globals are not needed here.
+AppEnvRecord AppEnv = {};
+
 namespace {
 
 enum class Copy { None, V4, V3, NoBlock, Standin };
