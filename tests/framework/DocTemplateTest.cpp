@@ -235,4 +235,32 @@ TEST_F(DocTemplateTest, FileNewOpensFromTheFirstTemplate) {
   EXPECT_TRUE(FrameOf(doc)->IsWindowVisible());
 }
 
+TEST_F(DocTemplateTest, SingleDocumentFrameIsTheMainWindowAndEndsTheProgram) {
+  CSingleDocTemplate sdi(IDR_TESTDOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView));
+  theTestApp.m_nCmdShow = SW_SHOWMINNOACTIVE;  // started minimised
+  CDocument* doc = sdi.OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CTestFrame* frame = FrameOf(doc);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(theTestApp.m_pMainWnd, frame);
+  EXPECT_EQ(AfxGetMainWnd(), frame);
+  EXPECT_TRUE(frame->IsIconic()) << "the start-up show command applies to the first frame";
+  EXPECT_EQ(theTestApp.m_nCmdShow, -1) << "and only to it";
+  // One document at a time, titled with the document name alone.
+  EXPECT_STREQ(doc->GetTitle(), "Doc");
+  EXPECT_STREQ(Caption(frame), "TestApp - Doc");
+  EXPECT_EQ(sdi.OpenDocumentFile(nullptr), doc);
+
+  // Exit reaches the application through the frame; the main window
+  // closes and the program's loop is told to end.
+  HWND h = frame->m_hWnd;
+  frame->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(theTestApp.m_pMainWnd, nullptr);
+  EXPECT_EQ(CTestDoc::destroyed, 1);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
 }  // namespace
