@@ -32,13 +32,25 @@ TEST_F(MaildirStore, UnreadOnlyWalkGivesExactlyTheUnreadInReceivedOrder) {
   EXPECT_EQ(walk(0, "IPC.WhoAmI.Note"), (std::vector<std::string>{"3000.G.host"}));
 }
 
-TEST_F(MaildirStore, WalkOfAnEmptyStoreEndsAtOnceAndAnUnknownSeedIsRefused) {
+TEST_F(MaildirStore, EmptyStoreEndsAtOnceAndUnknownIdentifiersAreRefused) {
   logon_default();
   char found[512];
   EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
             (ULONG)MAPI_E_NO_MESSAGES);
   EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>("no-such-id"), 0, 0, found),
             (ULONG)MAPI_E_INVALID_MESSAGE);
+  // Identifiers are looked up among the store's own names, never used as
+  // paths.
+  fs::create_directories(root / "outside");
+  std::ofstream(root / "outside" / "victim") << simple_message("outside");
+  for (const char* hostile : {"../../outside/victim", "/etc/passwd", ".."}) {
+    lpMapiMessage m = nullptr;
+    EXPECT_EQ(lib->ReadMail(session, 0, const_cast<char*>(hostile), 0, 0, &m),
+              (ULONG)MAPI_E_INVALID_MESSAGE);
+    EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>(hostile), 0, 0),
+              (ULONG)MAPI_E_INVALID_MESSAGE);
+  }
+  EXPECT_TRUE(fs::exists(root / "outside" / "victim"));
 }
 
 TEST_F(MaildirStore, WalkGoesOnWhenTheSeedWasReadMeanwhile) {

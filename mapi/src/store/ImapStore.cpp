@@ -477,13 +477,30 @@ uint32_t ImapStore::remove(const std::string& id) {
   if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
   const std::string& trash = m_options.trash_folder;
   mailimap_set* set = mailimap_set_new_single(uid);
+  bool move = mailimap_has_extension(m_imap, "MOVE");
   int r = MAILIMAP_ERROR_MOVE;
   for (int attempt = 0; attempt < 2; ++attempt) {
     ++m_commands;
-    r = mailimap_uid_move(m_imap, set, trash.c_str());
+    r = move ? mailimap_uid_move(m_imap, set, trash.c_str())
+             : mailimap_uid_copy(m_imap, set, trash.c_str());
     if (r == MAILIMAP_NO_ERROR || stream_failed(r)) break;
+    // The folder for deleted mail is made on first use.
     ++m_commands;
     mailimap_create(m_imap, trash.c_str());
+  }
+  if (r == MAILIMAP_NO_ERROR && !move) {
+    // Without MOVE: the copy is in the trash, so the original may go.
+    mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+    mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
+    mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+    ++m_commands;
+    r = mailimap_uid_store(m_imap, set, sa);
+    mailimap_store_att_flags_free(sa);
+    if (r == MAILIMAP_NO_ERROR) {
+      ++m_commands;
+      r = mailimap_has_uidplus(m_imap) ? mailimap_uid_expunge(m_imap, set)
+                                       : mailimap_expunge(m_imap);
+    }
   }
   mailimap_set_free(set);
   rc = result(r);
