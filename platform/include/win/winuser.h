@@ -144,6 +144,7 @@ typedef intptr_t LONG_PTR;
 #define MA_ACTIVATE 1
 #define MA_ACTIVATEANDEAT 2
 #define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
 
 // Mouse message key state (wParam)
 #define MK_LBUTTON 0x0001

@@ -273,6 +273,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_MOUSEACTIVATE:
+      if (w->parent) {
+        if (LRESULT r = send(w->parent->hwnd, WM_MOUSEACTIVATE, wparam, lparam)) return r;
+      }
       return MA_ACTIVATE;
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT && w->cls && w->cls->wc.hCursor) {

@@ -87,16 +87,20 @@ void mouse_event(const plat::drv::Event& e) {
       MessageBeep(0);
       return;
     }
-    if (S().active != top->hwnd && !is_menu_window(top->hwnd)) {
-      HWND h = top->hwnd;
-      activate(top, WA_CLICKACTIVE);
-      if (!(top = get(h))) return;
-    }
   }
   Window* target = top->iconic ? top : child_at(top, pt);
   HWND th = target->hwnd;
   LRESULT hit = top->iconic ? HTCAPTION : send(th, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
-  if (!(target = get(th))) return;
+  if (!(target = get(th)) || !(top = top_level_of(target))) return;
+  if (down && S().active != top->hwnd) {
+    // The window under the pointer decides (a drop-down list or a menu
+    // answers MA_NOACTIVATE); its parents are asked first by DefWindowProc.
+    HWND h = top->hwnd;
+    LRESULT ma = send(th, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, msg));
+    if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) && get(h)) activate(get(h), WA_CLICKACTIVE);
+    if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+    if (!(target = get(th))) return;
+  }
   if (msg == WM_MOUSEMOVE) send(th, WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(hit, msg));
   if (!(target = get(th))) return;
   if (hit == HTCLIENT) {

@@ -186,6 +186,30 @@ TEST_F(FocusShowTest, LastActivePopupAndDisabledOwner) {
   EXPECT_EQ(GetLastActivePopup(owner), owner);
 }
 
+LRESULT CALLBACK no_activate_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(FocusShowTest, ClickActivatesUnlessTheWindowAnswersNoActivate) {
+  HWND dialog = Top("dialog");
+  HWND list = Top("drop-down list", WS_POPUP | WS_BORDER, dialog, 300, 300, 80, 60);
+  SetWindowLong(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(no_activate_proc));
+  ShowWindow(list, SW_SHOWNA);
+  HWND other = Top("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 400, 50, 100, 100);
+  SetActiveWindow(dialog);
+  Pump();
+  Recorder rec;
+  rec.Only({WM_LBUTTONDOWN});
+  pb::headless::Click(plat::user::IdFromWindow(list), 20, 20);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), dialog);  // the list took the click, not the activation
+  EXPECT_TRUE(SequenceIs(rec.Seen_(), {{list, WM_LBUTTONDOWN}}));
+  pb::headless::Click(plat::user::IdFromWindow(other), 50, 50);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), other);
+}
+
 TEST_F(FocusShowTest, FlashWindowTogglesAndReportsTheLook) {
   HWND w = Top("flash");
   ASSERT_EQ(GetActiveWindow(), w);
