@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CCmdTarget.h"
+#include "CDocument.h"
 #include "CString.h"
 #include "win/windows.h"
 
@@ -75,6 +76,9 @@ class CWinApp : public CCmdTarget {
   void AddDocTemplate(CDocTemplate* pTemplate);
   int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
   CDocTemplate* GetDocTemplate(int nIndex) const;
+  // The same list walked by position, in the order the templates were added.
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
   // Opens a new document of the first template (the ID_FILE_NEW command).
   void OnFileNew();
   // The file-open command: asks for a file and opens it with the first

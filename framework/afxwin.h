@@ -8,6 +8,7 @@
 #include "AfxGlobals.h"
 #include "CObject.h"
 #include "CString.h"
+#include "CByteArray.h"
 #include "CPtrArray.h"
 #include "CObArray.h"
 #include "CStringArray.h"

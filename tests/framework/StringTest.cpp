@@ -137,4 +137,22 @@ TEST(CStringArray, ChangesAtBadIndexesAreIgnored) {
   EXPECT_EQ(p.GetAt(0), &x);
 }
 
+TEST(CByteArray, InsertsAMarkerIntoTheBodyBeforeItsZero) {
+  // The read window's body: text, a NUL that counts in the size, and
+  // markers put into it.
+  CByteArray body;
+  for (char c : std::string("Hi there")) body.Add(static_cast<BYTE>(c));
+  body.Add(0);
+  CByteArray marker;
+  for (char c : std::string("<<a.doc>> ")) marker.Add(static_cast<BYTE>(c));
+  body.InsertAt(3, &marker);
+  ASSERT_EQ(body.GetSize(), 9 + 10);
+  EXPECT_STREQ(reinterpret_cast<const char*>(body.GetData()), "Hi <<a.doc>> there");
+  body.InsertAt(99, &body);  // into itself, at the end
+  EXPECT_EQ(body.GetSize(), 38);
+  body.RemoveAll();
+  EXPECT_EQ(body.GetData(), nullptr);
+  EXPECT_EQ(body.GetAt(0), 0);
+}
+
 }  // namespace
