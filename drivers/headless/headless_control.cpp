@@ -1,6 +1,8 @@
 // The control API of headless_control.h over the driver's state.
 #include "headless_control.h"
 
+#include <poll.h>
+
 #include "desktop_share.h"
 #include "headless_state.h"
 
@@ -164,6 +166,12 @@ std::vector<AutomationAnswer> AutomationAnswers() {
 void Reset() {
   MarkControlled();
   ResetState();
+}
+
+void ServeDesktop(int timeout_ms) {
+  MarkControlled();
+  if (S().share) S().share->Serve(timeout_ms);
+  else if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
 }
 
 std::string DesktopFolderInUse() {

@@ -65,6 +65,12 @@ std::vector<AutomationAnswer> AutomationAnswers();
 // that reset between cases even when the driver was never opened.
 void Reset();
 
+// Answers the other processes of the desktop for up to timeout_ms without
+// delivering anything: their requests to our windows stay queued for the
+// next WaitEvents. For tests that wait on other processes without running
+// a message loop, so that those processes need not wait for us.
+void ServeDesktop(int timeout_ms);
+
 // The desktop folder this process shares, empty when it shares none (the
 // folder was refused, or the driver is not open).
 std::string DesktopFolderInUse();

@@ -165,7 +165,7 @@ int WaitExit(Process* p, int seconds) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (std::chrono::steady_clock::now() >= deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pb::headless::ServeDesktop(20);
   }
 }
 
@@ -185,7 +185,7 @@ uint64_t WaitForRemoteWindow(const std::string& class_name, int seconds) {
         },
         &ctx);
     if (ctx.found || std::chrono::steady_clock::now() >= deadline) return ctx.found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pb::headless::ServeDesktop(50);
   }
 }
 
@@ -194,7 +194,7 @@ bool WaitForFileText(const std::string& path, const std::string& text, int secon
   for (;;) {
     if (read_file(path).find(text) != std::string::npos) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pb::headless::ServeDesktop(20);
   }
 }
 

@@ -55,6 +55,10 @@ struct Process {
 Process Spawn(const std::string& path, const std::vector<std::string>& args,
               const std::vector<std::string>& env, const std::string& folder);
 
+// The waits below keep answering the desktop's other processes (their
+// requests to our windows stay queued for our next message loop), so a
+// process that looks for windows never waits for the test.
+
 // Sends SIGKILL (when still running) and reaps; safe to call twice.
 void KillAndReap(Process* p);
 // Waits up to `seconds` for the process to end; its exit status, or -1 on
