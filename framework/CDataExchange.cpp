@@ -216,7 +216,8 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
   if (!pDX->m_bSaveAndValidate) {
-    // The limit goes to the edit prepared last, before it shows the value.
+    // The limit goes to the edit the exchange prepared last.
+    if (HWND edit = pDX->LastControl()) ::SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
     return;
   }
   if (value.GetLength() <= nChars) return;

@@ -25,6 +25,7 @@ class CDataExchange {
   HWND PrepareEditCtrl(int nIDC);
   // Aborts the exchange: focus back to the last prepared control.
   [[noreturn]] void Fail();
+  HWND LastControl() const { return m_hWndLastControl; }
 
  protected:
   HWND m_hWndLastControl = nullptr;
