@@ -1,0 +1,208 @@
+// The open-file dialog over a temporary folder: what it lists through the
+// filter, the hook's view of it (as the sound-file preview needs), and how
+// OK, Cancel and a missing file end.
+#include <fstream>
+
+#include "ui_test_util.h"
+#include "win/commdlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the hook saw, and the input it gives once the dialog is up.
+struct HookLog {
+  OPENFILENAME* init_param = nullptr;
+  std::vector<std::string> files, folders, filters;
+  std::vector<std::pair<int, int>> selchanged;  // (list id, index) of the selection message
+  int lbn_selchange_lst1 = 0;                   // WM_COMMAND LBN_SELCHANGE of lst1 seen
+  std::vector<std::string> selected_names;      // LB_GETTEXT of the item, at each selection message
+  std::vector<unsigned> input;                  // keys (vk | mods << 16); kClickSecondFile clicks
+};
+HookLog g;
+
+std::vector<std::string> list_items(HWND dlg, int id) {
+  std::vector<std::string> out;
+  int n = static_cast<int>(SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char buf[256] = "";
+    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.push_back(buf);
+  }
+  return out;
+}
+
+constexpr unsigned kClickSecondFile = 0;
+
+void give_input(HWND dlg) {
+  // Queued in the driver; the dialog's own loop takes them in order.
+  for (unsigned k : g.input) {
+    if (k == kClickSecondFile) {
+      HWND files = GetDlgItem(dlg, lst1);
+      RECT ir;
+      SendMessage(files, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&ir));
+      POINT p = uitest::WindowPoint(files, ir.left + 4, (ir.top + ir.bottom) / 2);
+      pb::headless::Click(plat::user::IdFromWindow(dlg), p.x, p.y);
+    } else {
+      pb::headless::KeyPress(plat::user::IdFromWindow(dlg), k & 0xFFFF, k >> 16);
+    }
+  }
+}
+
+UINT CALLBACK Hook(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g.init_param = reinterpret_cast<OPENFILENAME*>(lparam);
+      g.files = list_items(dlg, lst1);
+      g.folders = list_items(dlg, lst2);
+      int n = static_cast<int>(SendDlgItemMessage(dlg, cmb1, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char buf[128];
+        SendDlgItemMessage(dlg, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+        g.filters.push_back(buf);
+      }
+      give_input(dlg);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wparam) == lst1 && HIWORD(wparam) == LBN_SELCHANGE) ++g.lbn_selchange_lst1;
+      return FALSE;
+    case WM_COMMDLG_LBSELCHANGED: {
+      int list = static_cast<int>(wparam), index = LOWORD(lparam);
+      g.selchanged.push_back({list, index});
+      char buf[256] = "";
+      SendDlgItemMessage(dlg, list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf));
+      g.selected_names.push_back(buf);
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+std::vector<unsigned> typed(const char* text) {
+  std::vector<unsigned> keys;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c >= 'a' && c <= 'z') keys.push_back(static_cast<unsigned>(c - 'a' + 'A'));
+    else keys.push_back(static_cast<unsigned>(c));
+  }
+  return keys;
+}
+
+std::vector<unsigned> operator+(std::vector<unsigned> a, const std::vector<unsigned>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class FileDialog : public pb::test::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    g = HookLog{};
+    folder = fs::path(desktop.Root()) / "sounds";
+    fs::create_directories(folder / "sub");
+    for (const char* name : {"chime.wav", "Bell.WAV", "notes.txt", "sub/inner.wav"}) std::ofstream(folder / name) << "x";
+    cwd = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(cwd);
+    plat::user::ResetForTests();
+  }
+  OPENFILENAME Request(const char* initial) {
+    std::snprintf(file, sizeof file, "%s", initial);
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Wave Files(*.WAV)\0*.WAV\0All Files (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ofn.lpstrInitialDir = dir_text.c_str();
+    ofn.lpstrTitle = "Sound File";
+    ofn.lpstrDefExt = "*.WAV";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK;
+    ofn.lpfnHook = Hook;
+    return ofn;
+  }
+  fs::path folder, cwd;
+  std::string dir_text;
+  char file[260] = "";
+  char title[260] = "";
+};
+
+constexpr unsigned kAlt = plat::drv::kModAlt << 16;
+
+TEST_F(FileDialog, ListsTheFolderThroughTheFilterAndTellsTheHookOfSelections) {
+  pb::test::Watchdog dog(60, "file dialog");
+  dir_text = folder.string();
+  OPENFILENAME ofn = Request("*.WAV");
+  g.input = {kClickSecondFile, VK_RETURN};
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(g.init_param, &ofn);
+  EXPECT_EQ(g.files, (std::vector<std::string>{"Bell.WAV", "chime.wav"}));
+  EXPECT_EQ(g.folders, (std::vector<std::string>{"[..]", "[sub]"}));
+  EXPECT_EQ(g.filters, (std::vector<std::string>{"Wave Files(*.WAV)", "All Files (*.*)"}));
+  EXPECT_EQ(g.lbn_selchange_lst1, 1);
+  ASSERT_EQ(g.selchanged.size(), 1u);
+  EXPECT_EQ(g.selchanged[0], std::make_pair(static_cast<int>(lst1), 1));
+  EXPECT_EQ(g.selected_names[0], "chime.wav");
+  EXPECT_EQ(std::string(file), (folder / "chime.wav").string());
+  EXPECT_STREQ(title, "chime.wav");
+  EXPECT_EQ(std::string(file + ofn.nFileOffset), "chime.wav");
+  EXPECT_EQ(std::string(file + ofn.nFileExtension), "wav");
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
+  // The listed folder stays the current directory, so that a bare name
+  // from the list plays.
+  EXPECT_EQ(fs::current_path(), folder);
+}
+
+TEST_F(FileDialog, TypedNamesOpenFoldersAndMissingFilesAreRefused) {
+  pb::test::Watchdog dog(60, "file dialog typing");
+  dir_text = folder.string();
+  OPENFILENAME ofn = Request("");
+  pb::headless::ScriptMessageBox("missing", IDOK);
+  // A missing file: a message, and the dialog stays with the name selected;
+  // then a folder by name; then a name without extension, completed with
+  // the default one in whatever case the file has.
+  g.input = typed("missing") + std::vector<unsigned>{VK_RETURN} + typed("sub") +
+            std::vector<unsigned>{VK_RETURN} + typed("inner") + std::vector<unsigned>{VK_RETURN};
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(std::string(file), (folder / "sub" / "inner.wav").string());
+  auto boxes = pb::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("missing"), std::string::npos);
+  EXPECT_EQ(boxes[0].caption, "Sound File");
+}
+
+TEST_F(FileDialog, FilterComboChangesTheListAndCancelReturnsFalse) {
+  pb::test::Watchdog dog(60, "file dialog filter");
+  dir_text = folder.string();
+  OPENFILENAME ofn = Request("");
+  // Alt+T goes to the filter list after its label; Down picks "All Files".
+  g.input = {'T' | kAlt, VK_DOWN, 'N' | kAlt};
+  g.input = g.input + typed("notes") + std::vector<unsigned>{VK_RETURN};
+  ofn.lpstrDefExt = nullptr;
+  std::snprintf(file, sizeof file, "unchanged");
+  // "notes" without extension is not there: refused with a message.
+  pb::headless::ScriptMessageBox("notes", IDOK);
+  g.input.push_back(VK_ESCAPE);
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u) << "Cancel is no error";
+  EXPECT_STREQ(file, "unchanged");
+  EXPECT_EQ(pb::headless::MessageBoxes().size(), 1u);
+
+  // Next time with the index of "All Files" the text file is listed.
+  g = HookLog{};
+  ofn = Request("");
+  ofn.nFilterIndex = 2;
+  g.input = {VK_ESCAPE};
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(g.files, (std::vector<std::string>{"Bell.WAV", "chime.wav", "notes.txt"}));
+
+  OPENFILENAME small = ofn;
+  small.lStructSize = 8;
+  EXPECT_FALSE(GetOpenFileName(&small));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+}  // namespace
