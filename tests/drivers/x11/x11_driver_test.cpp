@@ -1,0 +1,502 @@
+// The x11 driver through its table alone, on an Xvfb display of the test's
+// own: pixels on screen, what window managers and tools see of a window,
+// input as xdotool gives it, other processes' windows, and stacking.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "driver/driver.h"
+#include "win/winuser.h"
+#include "x_server.h"
+
+// Xlib last: X.h names event types as macros the driver's events share.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#undef Expose
+#undef FocusIn
+#undef FocusOut
+
+namespace {
+
+using pb::x11test::Child;
+using pb::x11test::RunTool;
+using pb::x11test::XServer;
+using plat::drv::Event;
+using plat::drv::EventType;
+using plat::drv::TopLevelInfo;
+
+std::vector<Event> g_events;
+void record(const Event& e) { g_events.push_back(e); }
+
+std::vector<uint32_t> pattern(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p[static_cast<size_t>(y) * w + x] = ((x * 7 + seed) & 0xff) << 16 | ((y * 11 + seed) & 0xff) << 8 | ((x ^ y) & 0xff);
+  return p;
+}
+
+// "" when equal, else where the first difference is.
+std::string first_difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width) {
+  if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    if (got[i] != want[i]) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "pixel (%zu,%zu): got %06x, want %06x", i % width, i / width, got[i], want[i]);
+      return buf;
+    }
+  return "";
+}
+
+class X11Driver : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_server = XServer::Start(&s_why); }
+  static void TearDownTestSuite() { s_server.reset(); }
+
+  void SetUp() override {
+    if (!s_server) GTEST_SKIP() << s_why;
+    g_events.clear();
+    setenv("POSTBELL_DRIVER", "x11", 1);
+    plat::drv::ResetDriver();
+    m_d = &plat::drv::Driver();
+    ASSERT_STREQ(m_d->name, "x11");
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+  }
+
+  void TearDown() override {
+    plat::drv::ResetDriver();  // closes the driver: its windows go
+    if (m_dpy) XCloseDisplay(m_dpy);
+    unsetenv("POSTBELL_X11_NOSHM");
+  }
+
+  // Runs the driver's event loop until `done` holds; false after `seconds`.
+  bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      m_d->PollEvents(record);
+      XSync(m_dpy, False);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // Publishes a window as the core does and waits until it is on screen.
+  Window Show(const TopLevelInfo& info) {
+    m_d->WindowCreated(info);
+    Window w = 0;
+    PumpUntil([&] {
+      w = pb::x11test::FindByClass(m_dpy, info.class_name);
+      return w && pb::x11test::WindowViewable(m_dpy, w);
+    });
+    return w;
+  }
+
+  static TopLevelInfo Info(plat::drv::WinId id, const std::string& cls, int x, int y, int w, int h) {
+    TopLevelInfo info;
+    info.id = id;
+    info.class_name = cls;
+    info.title = cls + " title";
+    info.x = x;
+    info.y = y;
+    info.width = w;
+    info.height = h;
+    info.visible = true;
+    return info;
+  }
+
+  void PresentAll(plat::drv::WinId id, const std::vector<uint32_t>& px, int w, int h) {
+    m_d->Present(id, reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h, 0, 0, w, h);
+  }
+
+  bool EventSeen(const std::function<bool(const Event&)>& match, int seconds = 10) {
+    return PumpUntil([&] {
+      for (const auto& e : g_events)
+        if (match(e)) return true;
+      return false;
+    }, seconds);
+  }
+
+  // Client windows of the display, bottom to top.
+  int StackIndex(Window w) {
+    auto order = pb::x11test::StackingOrder(m_dpy);
+    for (size_t i = 0; i < order.size(); ++i)
+      if (order[i] == w) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::string PeerPath() const { return std::string(PB_TESTS_DIR) + "/pb_x11_peer"; }
+
+  static std::unique_ptr<XServer> s_server;
+  static std::string s_why;
+  const plat::drv::DriverTable* m_d = nullptr;
+  Display* m_dpy = nullptr;
+};
+
+std::unique_ptr<XServer> X11Driver::s_server;
+std::string X11Driver::s_why;
+
+// ---- pixels ----
+
+class X11Pixels : public X11Driver, public ::testing::WithParamInterface<bool> {
+  void SetUp() override {
+    if (GetParam()) setenv("POSTBELL_X11_NOSHM", "1", 1);
+    X11Driver::SetUp();
+  }
+};
+
+// The whole picture, then a damaged part only (the rest of the buffer
+// changed too but must not show), then the window covered and uncovered
+// (the driver repaints from what it was given), then a larger size.
+TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
+  const int w = 64, h = 48;
+  Window xw = Show(Info(1, "PbPixels", 20, 30, w, h));
+  ASSERT_NE(xw, 0u);
+  auto a = pattern(w, h, 0);
+  PresentAll(1, a, w, h);
+  std::string diff;
+  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), a, w)).empty(); }))
+      << diff;
+
+  auto b = pattern(w, h, 99);
+  m_d->Present(1, reinterpret_cast<const uint8_t*>(b.data()), w * 4, w, h, 10, 5, 20, 12);
+  auto want = a;
+  for (int y = 5; y < 17; ++y)
+    for (int x = 10; x < 30; ++x) want[static_cast<size_t>(y) * w + x] = b[static_cast<size_t>(y) * w + x];
+  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
+      << diff;
+
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0x00ff00;
+  Window cover = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 300, 300, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(m_dpy, cover);
+  XSync(m_dpy, False);
+  XDestroyWindow(m_dpy, cover);
+  XSync(m_dpy, False);
+  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
+      << "after being uncovered: " << diff;
+
+  const int w2 = 90, h2 = 60;
+  TopLevelInfo bigger = Info(1, "PbPixels", 20, 30, w2, h2);
+  m_d->WindowChanged(bigger);
+  auto c = pattern(w2, h2, 42);
+  PresentAll(1, c, w2, h2);
+  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w2, h2), c, w2)).empty(); }))
+      << "after growing: " << diff;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, X11Pixels, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Socket" : "SharedMemory"; });
+
+// ---- what managers and tools see ----
+
+TEST_F(X11Driver, ClassTitleAndHintsSeenByToolsAndManagers) {
+  if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  TopLevelInfo info = Info(2, "PbToolSeen", 50, 60, 40, 30);
+  info.title = "First title";
+  Window xw = Show(info);
+  ASSERT_NE(xw, 0u);
+
+  auto found = RunTool({"xdotool", "search", "--class", "PbToolSeen"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(std::stoul(found.out), xw);
+  auto name = RunTool({"xdotool", "getwindowname", std::to_string(xw)});
+  EXPECT_EQ(name.out, "First title\n");
+
+  info.title = "Postbell - 3 Unread";
+  m_d->WindowChanged(info);
+  EXPECT_TRUE(PumpUntil([&] { return RunTool({"xdotool", "getwindowname", std::to_string(xw)}).out == "Postbell - 3 Unread\n"; }));
+
+  // A title beyond Latin-1 stays whole in _NET_WM_NAME.
+  info.title = "Caf\xc3\xa9 \xe2\x9c\x89";
+  m_d->WindowChanged(info);
+  Atom utf8 = XInternAtom(m_dpy, "UTF8_STRING", False);
+  auto net_name = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_dpy, xw, XInternAtom(m_dpy, "_NET_WM_NAME", False), 0, 100, False, utf8, &type, &format, &n,
+                       &after, &data);
+    std::string s = data ? std::string(reinterpret_cast<char*>(data), n) : "";
+    if (data) XFree(data);
+    return s;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return net_name() == info.title; })) << net_name();
+
+  auto cardinals = [&](const char* prop, Atom type) {
+    std::vector<long> v;
+    Atom actual = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_dpy, xw, XInternAtom(m_dpy, prop, False), 0, 100, False, type, &actual, &format, &n,
+                           &after, &data) == Success && data) {
+      v.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+      XFree(data);
+    }
+    return v;
+  };
+  EXPECT_EQ(cardinals("_NET_WM_PID", XA_CARDINAL), std::vector<long>{getpid()});
+  Atom motif = XInternAtom(m_dpy, "_MOTIF_WM_HINTS", False);
+  auto hints = cardinals("_MOTIF_WM_HINTS", motif);
+  ASSERT_EQ(hints.size(), 5u);
+  EXPECT_EQ(hints[0] & 2, 2) << "decorations field in use";
+  EXPECT_EQ(hints[2], 0) << "no decorations";
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(m_dpy, xw, &protocols, &count));
+  Atom del = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
+  EXPECT_NE(std::find(protocols, protocols + count, del), protocols + count);
+  XFree(protocols);
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(m_dpy, xw, &attrs);
+  EXPECT_FALSE(attrs.override_redirect) << "managers must see the window";
+  EXPECT_EQ(attrs.x, 50);
+  EXPECT_EQ(attrs.y, 60);
+
+  // Hidden windows leave the screen and come back.
+  info.visible = false;
+  m_d->WindowChanged(info);
+  EXPECT_TRUE(PumpUntil([&] { return !pb::x11test::WindowViewable(m_dpy, xw); }));
+  info.visible = true;
+  m_d->WindowChanged(info);
+  EXPECT_TRUE(PumpUntil([&] { return pb::x11test::WindowViewable(m_dpy, xw); }));
+}
+
+TEST_F(X11Driver, DeleteWindowBecomesCloseRequest) {
+  Window xw = Show(Info(3, "PbClose", 0, 0, 30, 30));
+  ASSERT_NE(xw, 0u);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xw;
+  ev.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(m_dpy, "WM_DELETE_WINDOW", False));
+  XSendEvent(m_dpy, xw, False, NoEventMask, &ev);
+  XFlush(m_dpy);
+  EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::CloseRequest && e.window == 3; }));
+}
+
+// ---- input ----
+
+TEST_F(X11Driver, MouseKeysAndTextFromXdotool) {
+  if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Window xw = Show(Info(4, "PbInput", 100, 100, 200, 100));
+  ASSERT_NE(xw, 0u);
+  m_d->WindowActivate(4);
+  ASSERT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::FocusIn && e.window == 4; }));
+
+  auto run = RunTool({"xdotool", "mousemove", "--window", std::to_string(xw), "7", "9", "click", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(EventSeen([](const Event& e) {
+    return e.type == EventType::MouseUp && e.window == 4 && e.x == 7 && e.y == 9 && e.button == 1;
+  }));
+  EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::MouseDown && e.x == 7 && e.button == 1; }));
+
+  // A keyboard with é on a key of its own, as a French or Spanish layout
+  // has. Without one xdotool lends a spare key for the moment of the press
+  // and gives it back before any client can read what the key meant.
+  ASSERT_TRUE(pb::x11test::AddKeysym(m_dpy, XK_eacute, XK_Eacute));
+  g_events.clear();
+  ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "30", "a\xc3\xa9Z"}).status, 0);
+  std::string typed;
+  EXPECT_TRUE(PumpUntil([&] {
+    typed.clear();
+    for (const auto& e : g_events)
+      if (e.type == EventType::Text) typed += e.text;
+    return typed == "a\xc3\xa9Z";
+  })) << typed;
+  auto key_down = [](unsigned vk, unsigned mods) {
+    return [=](const Event& e) { return e.type == EventType::KeyDown && e.vk == vk && e.mods == mods; };
+  };
+  EXPECT_TRUE(EventSeen(key_down('A', 0)));
+  EXPECT_TRUE(EventSeen(key_down('Z', plat::drv::kModShift)));
+
+  // A mnemonic and Escape are keys, not text.
+  g_events.clear();
+  ASSERT_EQ(RunTool({"xdotool", "key", "alt+o", "Escape", "ctrl+c"}).status, 0);
+  EXPECT_TRUE(EventSeen(key_down(VK_MENU, plat::drv::kModAlt)));
+  EXPECT_TRUE(EventSeen(key_down('O', plat::drv::kModAlt)));
+  EXPECT_TRUE(EventSeen(key_down(VK_ESCAPE, 0)));
+  EXPECT_TRUE(EventSeen(key_down('C', plat::drv::kModControl)));
+  EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::KeyUp && e.vk == VK_MENU && e.mods == 0; }))
+      << "releasing Alt clears it";
+  for (const auto& e : g_events) EXPECT_NE(e.type, EventType::Text) << "text " << e.text;
+}
+
+// ---- other processes ----
+
+// The directory's entry for `cls`, with `found` false when absent.
+struct Listed {
+  bool found = false;
+  int position = -1;  // topmost first
+  plat::drv::RemoteWindow w;
+};
+Listed find_remote(const plat::drv::DriverTable& d, const std::string& cls) {
+  struct Ctx {
+    std::string cls;
+    Listed out;
+    int n = 0;
+  } ctx{cls, {}, 0};
+  d.EnumRemote(
+      [](const plat::drv::RemoteWindow& r, void* p) {
+        auto* c = static_cast<Ctx*>(p);
+        if (r.class_name == c->cls) {
+          c->out.found = true;
+          c->out.position = c->n;
+          c->out.w = r;
+          return false;
+        }
+        ++c->n;
+        return true;
+      },
+      &ctx);
+  return ctx.out;
+}
+
+TEST_F(X11Driver, ProcessesFindAndReachEachOther) {
+  // A foreign program first, then another process of ours above it.
+  Window foreign = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 300, 300, 50, 40, 0, 0, 0);
+  XClassHint hint{const_cast<char*>("mail"), const_cast<char*>("ForeignMail")};
+  XSetClassHint(m_dpy, foreign, &hint);
+  XStoreName(m_dpy, foreign, "Inbox - Mail");
+  Atom del = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(m_dpy, foreign, &del, 1);
+  XMapWindow(m_dpy, foreign);
+  XSync(m_dpy, False);
+
+  Child peer({PeerPath(), "PbPeer", "Peer window"}, {"POSTBELL_DRIVER=x11"});
+  std::string ready;
+  ASSERT_TRUE(peer.WaitForLine("ready", 30, &ready)) << peer.Output();
+  Show(Info(5, "PbSelf", 0, 0, 20, 20));
+
+  Listed p, f;
+  ASSERT_TRUE(PumpUntil([&] {
+    p = find_remote(*m_d, "PbPeer");
+    f = find_remote(*m_d, "ForeignMail");
+    return p.found && f.found;
+  }));
+  EXPECT_FALSE(find_remote(*m_d, "PbSelf").found) << "our own windows are not in the directory";
+  EXPECT_TRUE(p.w.ours);
+  EXPECT_EQ(p.w.pid, peer.Pid());
+  EXPECT_EQ(p.w.title, "Peer window");
+  EXPECT_TRUE(p.w.visible);
+  EXPECT_EQ(p.w.width, 120);
+  EXPECT_FALSE(f.w.ours);
+  EXPECT_EQ(f.w.title, "Inbox - Mail");
+  EXPECT_TRUE(f.w.visible);
+  EXPECT_LT(p.position, f.position) << "topmost first";
+
+  EXPECT_TRUE(m_d->RemotePost(p.w.id, WM_COMMAND, 800, -5));
+  EXPECT_TRUE(peer.WaitForLine("post 1234567890 273 800 -5", 20)) << peer.Output();
+  EXPECT_TRUE(m_d->RemoteShow(p.w.id, SW_SHOWNA));
+  EXPECT_TRUE(peer.WaitForLine("show 8", 20)) << peer.Output();
+  EXPECT_EQ(m_d->RemoteLastActivePopup(p.w.id), p.w.id);
+
+  // The foreign program takes only a close request, as WM_DELETE_WINDOW.
+  EXPECT_FALSE(m_d->RemotePost(f.w.id, WM_COMMAND, 800, 0));
+  EXPECT_TRUE(m_d->RemotePost(f.w.id, WM_CLOSE, 0, 0));
+  bool asked = false;
+  PumpUntil([&] {
+    XEvent ev;
+    while (XPending(m_dpy)) {
+      XNextEvent(m_dpy, &ev);
+      if (ev.type == ClientMessage && ev.xclient.window == foreign && static_cast<Atom>(ev.xclient.data.l[0]) == del)
+        asked = true;
+    }
+    return asked;
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(m_d->RemoteRaise(f.w.id));
+  EXPECT_TRUE(PumpUntil([&] { return find_remote(*m_d, "ForeignMail").position < find_remote(*m_d, "PbPeer").position; }))
+      << "raised above the peer";
+
+  // A window that is gone is refused, not an error that ends us.
+  XDestroyWindow(m_dpy, foreign);
+  XSync(m_dpy, False);
+  EXPECT_FALSE(m_d->RemoteShow(f.w.id, SW_SHOW));
+  EXPECT_FALSE(m_d->RemotePost(f.w.id, WM_CLOSE, 0, 0));
+
+  EXPECT_TRUE(m_d->RemotePost(p.w.id, WM_CLOSE, 0, 0));
+  EXPECT_EQ(peer.Wait(20), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !find_remote(*m_d, "PbPeer").found; }));
+}
+
+// ---- stacking ----
+
+class X11Stacking : public X11Driver, public ::testing::WithParamInterface<bool> {
+  void SetUp() override {
+    if (s_server && GetParam()) {
+      std::string why;
+      if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
+    }
+    X11Driver::SetUp();
+  }
+  void TearDown() override {
+    X11Driver::TearDown();
+    if (s_server) s_server->StopWindowManager();
+  }
+};
+
+// Our topmost window stays above another process's window that raises
+// itself; an ordinary window of ours does not.
+TEST_P(X11Stacking, TopmostStaysAboveAWindowThatRaisesItself) {
+  TopLevelInfo top = Info(6, "PbTopmost", 100, 100, 80, 60);
+  top.topmost = true;
+  Window t = Show(top);
+  Window plain = Show(Info(7, "PbPlain", 120, 120, 80, 60));
+  ASSERT_NE(t, 0u);
+  ASSERT_NE(plain, 0u);
+
+  Child peer({PeerPath(), "PbRaiser", "Raiser"}, {"POSTBELL_DRIVER=x11"});
+  ASSERT_TRUE(peer.WaitForLine("ready", 30)) << peer.Output();
+  Window r = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (r = pb::x11test::FindByClass(m_dpy, "PbRaiser")) && pb::x11test::WindowViewable(m_dpy, r); }));
+  EXPECT_TRUE(PumpUntil([&] { return StackIndex(t) > StackIndex(r) && StackIndex(r) > StackIndex(plain); }))
+      << "topmost " << StackIndex(t) << ", raiser " << StackIndex(r) << ", plain " << StackIndex(plain);
+
+  // Raised again, by its own request.
+  Listed raiser;
+  ASSERT_TRUE(PumpUntil([&] { return (raiser = find_remote(*m_d, "PbRaiser")).found; }));
+  ASSERT_TRUE(m_d->RemoteRaise(raiser.w.id));
+  ASSERT_TRUE(peer.WaitForLine("raise", 20)) << peer.Output();
+  EXPECT_TRUE(PumpUntil([&] { return StackIndex(t) > StackIndex(r) && StackIndex(r) > StackIndex(plain); }))
+      << "topmost " << StackIndex(t) << ", raiser " << StackIndex(r) << ", plain " << StackIndex(plain);
+
+  // No longer topmost: the next raise covers it.
+  top.topmost = false;
+  m_d->WindowChanged(top);
+  // The manager (or, without one, the driver) has taken the change once
+  // the window's state no longer says so.
+  Atom net_state = XInternAtom(m_dpy, "_NET_WM_STATE", False), above = XInternAtom(m_dpy, "_NET_WM_STATE_ABOVE", False);
+  ASSERT_TRUE(PumpUntil([&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_dpy, t, net_state, 0, 32, False, XA_ATOM, &type, &format, &n, &after, &data);
+    bool has = data && std::find(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + n, above) !=
+                           reinterpret_cast<Atom*>(data) + n;
+    if (data) XFree(data);
+    return !has;
+  }));
+  ASSERT_TRUE(m_d->RemoteRaise(raiser.w.id));
+  ASSERT_TRUE(peer.WaitForLine("raise", 20)) << peer.Output();
+  EXPECT_TRUE(PumpUntil([&] { return StackIndex(r) > StackIndex(t); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Manager, X11Stacking, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
+
+}  // namespace
