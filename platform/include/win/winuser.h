@@ -593,6 +593,23 @@ typedef intptr_t LONG_PTR;
 #define IDNO 7
 
 // ---------------------------------------------------------------------------
+// WinHelp commands
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_HELPONHELP 0x0004
+#define HELP_SETINDEX 0x0005
+#define HELP_SETCONTENTS 0x0005
+#define HELP_CONTEXTPOPUP 0x0008
+#define HELP_FORCEFILE 0x0009
+#define HELP_KEY 0x0101
+#define HELP_COMMAND 0x0102
+#define HELP_PARTIALKEY 0x0105
+#define HELP_MULTIKEY 0x0201
+#define HELP_SETWINPOS 0x0203
+
+// ---------------------------------------------------------------------------
 // Structures
 struct WNDCLASS {
   UINT style;
@@ -844,3 +861,9 @@ int GetSystemMetrics(int index);
 LONG GetDialogBaseUnits();
 BOOL MessageBeep(UINT type);
 UINT GetDoubleClickTime();
+
+// Help. No help engine exists here: the request is shown on the desktop's
+// echo line (file, command and, for the key commands, the keyword) and the
+// call returns FALSE, as when the help program cannot be started. `data`
+// is a keyword pointer for HELP_KEY / HELP_PARTIALKEY, a number otherwise.
+BOOL WinHelp(HWND owner, LPCSTR help_file, UINT command, UINT_PTR data);
