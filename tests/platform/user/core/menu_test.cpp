@@ -165,6 +165,26 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuAndItsCommandArrivesAsSysCommand) {
   EXPECT_FALSE(GetMenuState(sys, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(MenuTest, OwnerDestroyedByItsTimerWhileItsMenuIsOpen) {
+  static HWND victim = nullptr;
+  victim = CreateWindow(PlainClass(), "doomed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                        LoadMenu(nullptr, MAKEINTRESOURCE(2)), nullptr, nullptr);
+  Pump();
+  // The check timer of the owner fires inside the menu's loop and closes it.
+  SetTimer(nullptr, 0, 1000, [](HWND, UINT id, UINT, DWORD) {
+    KillTimer(nullptr, id);
+    DestroyWindow(victim);
+  });
+  pb::headless::KeyPress(plat::user::IdFromWindow(victim), 'F', plat::drv::kModAlt);
+  MSG m;
+  for (int guard = 0; guard < 100 && IsWindow(victim) && GetMessage(&m, nullptr, 0, 0); ++guard) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_FALSE(IsWindow(victim));
+  EXPECT_EQ(GetTopWindow(nullptr), nullptr);  // the pop-up went with its owner
+}
+
 TEST_F(MenuTest, TrackPopupMenuByMouseAndMenuSelectPrompts) {
   HWND w = Top("popup", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 300, 200);
   Pump();
