@@ -93,6 +93,18 @@ int dark_pixels(const Image& img, const RECT& r) {
   return n;
 }
 
+// Pixels of `r` (client pixels) that differ from `color`.
+int pixels_unlike(const Image& img, const RECT& r, uint32_t color) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      int ix = img.client.x + x, iy = img.client.y + y;
+      if (ix >= 0 && iy >= 0 && ix < img.width && iy < img.height && (img.at(ix, iy) & 0xffffff) != color) ++n;
+    }
+  }
+  return n;
+}
+
 RECT du_rect(HWND dlg, int x, int y, int cx, int cy) {
   RECT r{x, y, x + cx, y + cy};
   MapDialogRect(dlg, &r);
@@ -197,12 +209,15 @@ TEST_F(ResRenderedDialogs, EveryTemplateRendersWithItsControlsInPlace) {
     uint32_t want_face = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
     EXPECT_EQ(img.at(img.client.x + 1, img.client.y + client.bottom - 2) & 0xffffff, want_face);
 
-    // Every visible static text leaves ink inside its rectangle; a hidden
-    // control leaves none where nothing else stands.
+    // Every visible control with a text leaves ink inside its rectangle,
+    // and an icon static shows something other than the face.
     for (const auto& item : t->items) {
-      bool text_static = item.class_name == "STATIC" && (item.style & 0x1f) <= 2 && !item.text.empty();
+      if (!(item.style & WS_VISIBLE)) continue;
       RECT r = du_rect(dlg, item.x, item.y, item.cx, item.cy);
-      if (text_static && (item.style & WS_VISIBLE)) {
+      bool icon = item.class_name == "STATIC" && (item.style & 0x1f) == SS_ICON;
+      if (icon) {
+        EXPECT_GT(pixels_unlike(img, r, want_face), 100) << "icon " << item.text << " not drawn";
+      } else if (!item.text.empty()) {
         EXPECT_GT(dark_pixels(img, r), 5) << "no text drawn for \"" << item.text << "\"";
       }
     }
