@@ -10,7 +10,6 @@
 // loading MAPI.DLL.
 MapiFunctions MapiFns = {};
 HINSTANCE hMapiLib = nullptr;
-MapiLevel MapiEnv = {0, 0};
 
 namespace fake {
 

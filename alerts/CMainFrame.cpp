@@ -1,0 +1,232 @@
+#include "alerts/CMainFrame.h"
+
+#include <cstring>
+
+#include "alerts/CPopupDlg.h"
+#include "app/AppGlobals.h"
+#include "app/CPbellApp.h"
+#include "app/StartupOptions.h"
+#include "app/settings/AppSettings.h"
+#include "AfxGlobals.h"
+#include "CWinApp.h"
+#include "afxres.h"
+#include "mail/CheckCycle.h"
+#include "mail/MailSession.h"
+#include "mail/MapiBinding.h"
+#include "mailext/MailActivation.h"
+#include "resources/resource.h"
+#include "win/ctl3d.h"
+#include "win/wingdi.h"
+#include "win/winres.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_COMMAND(kCheckNowCommand, OnCheckNow)
+ON_MESSAGE(WM_PB_SHOWAGAIN, OnShowAgain)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+// Menu commands whose state creation sets.
+constexpr UINT kCmdSetup = 32775;
+constexpr UINT kCmdSoundFile = 32778;
+constexpr UINT kCmdPopup = 32779;
+constexpr UINT kCmdBeep = 32780;
+constexpr UINT kCmdAlwaysOnTop = 32782;
+constexpr UINT kSeparatorId = 999;
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+std::string load_string(UINT id, const char* fallback) {
+  char buf[512];
+  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
+  return fallback;
+}
+
+// The commands the main window adds to its system menu, after the
+// system's own items.
+void add_system_menu_items(HWND hwnd) {
+  HMENU sys = GetSystemMenu(hwnd, FALSE);
+  if (!sys) return;
+  struct Item {
+    UINT id;
+    UINT string_id;  // 0 for a separator
+    const char* text;
+  };
+  const Item items[] = {
+      {kSeparatorId, 0, nullptr},
+      {881, IDS_SAVE_ICON_POS, "Save Icon &Posn"},
+      {882, IDS_AUTO_ICON_POS, "&Auto Icon Posn"},
+      {884, IDS_HIDE_ICON, "&Hide Icon"},
+      {kSeparatorId, 0, nullptr},
+      {885, IDS_RUN_MAIL, "R&un Mail"},
+      {886, IDS_SEND_MAIL, "Sen&d Mail"},
+      {883, IDS_CLOSE_ALL_POPUPS, "Close A&ll Popups"},
+  };
+  for (const Item& item : items) {
+    if (item.string_id == 0)
+      AppendMenu(sys, MF_SEPARATOR, item.id, nullptr);
+    else
+      AppendMenu(sys, MF_STRING, item.id, load_string(item.string_id, item.text).c_str());
+  }
+}
+
+void set_menu_marks(HWND hwnd) {
+  HMENU menu = GetMenu(hwnd);
+  if (!AppEnv.bWin31 && menu) EnableMenuItem(menu, kCmdAlwaysOnTop, MF_BYCOMMAND | MF_GRAYED);
+  char first = AppSettings.SoundFileName[0];
+  if (first != '\0' && first != '0' && first != '1') {
+    AppSettings.bSoundFile = 1;
+    if (menu) CheckMenuItem(menu, kCmdSoundFile, MF_BYCOMMAND | MF_CHECKED);
+  } else if (first == '1' || first == '\0') {
+    AppSettings.bBeep = 1;
+    if (menu) CheckMenuItem(menu, kCmdBeep, MF_BYCOMMAND | MF_CHECKED);
+  }
+  // The New-Mail DLL cannot serve the 32-bit mail client.
+  if (AppEnv.bWinNT && AppEnv.bMail32 && menu) DeleteMenu(menu, kCmdSetup, MF_BYCOMMAND);
+  if (AppSettings.bPopup && menu) CheckMenuItem(menu, kCmdPopup, MF_BYCOMMAND | MF_CHECKED);
+  if (AppSettings.AlwaysOnTop) {
+    if (AppEnv.bWin31) {
+      if (menu) CheckMenuItem(menu, kCmdAlwaysOnTop, MF_BYCOMMAND | MF_CHECKED);
+    } else {
+      AppSettings.AlwaysOnTop = 0;
+    }
+  }
+  DrawMenuBar(hwnd);
+}
+
+// Under Exchange the mail system's default profile replaces the stored
+// one at every start; a "-u" option later wins over both.
+void settle_logon_profile() {
+  if (AppEnv.bExchange) {
+    char ini[kPathSize + 32];
+    UINT n = GetWindowsDirectory(ini, kPathSize);
+    if (n == 0 || n >= kPathSize) ini[0] = '\0';
+    lstrcat(ini, "\\mapi\\profiles.ini");
+    if (GetPrivateProfileString("Defaults", "DefaultProfile", "", szLogonProfile, sizeof szLogonProfile, ini) <= 0)
+      szLogonProfile[0] = '\0';
+    if (szLogonProfile[0]) AppProfile().WriteProfileString(szSettingsSection, "Profile", szLogonProfile);
+  }
+  std::string stored = AppProfile().GetProfileString(szSettingsSection, "Profile", "");
+  if (!stored.empty()) {
+    CopySettingText(szLogonProfile, sizeof szLogonProfile, stored);
+    pszLogonProfile = szLogonProfile;
+  }
+}
+
+}  // namespace
+
+CMainFrame::~CMainFrame() {
+  if (hMmsystem) {
+    pfnWaveOutGetNumDevs = nullptr;
+    pfnSndPlaySound = nullptr;
+    FreeLibrary(hMmsystem);
+    hMmsystem = nullptr;
+  }
+  ReleaseMapi();
+  if (pMainFrame == this) pMainFrame = nullptr;
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  // The caption is the program's own: the unread count, never a document name.
+  return CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle & ~FWS_ADDTOTITLE, pParentWnd, pContext);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  // The class registered under the application title, so that a second
+  // copy finds this window with FindWindow.
+  cs.lpszClass = AfxGetAppName();
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, 4))
+    return -1;
+  hMainWnd = m_hWnd;
+  pMainFrame = this;
+
+  LONG units = GetDialogBaseUnits();
+  int bx = LOWORD(units), by = HIWORD(units);
+  HDC dc = ::GetDC(m_hWnd);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ::MoveWindow(m_hWnd, 15 * bx, (60 * by) / 8, (197 * bx) / 4, 19 * (tm.tmHeight + tm.tmExternalLeading), FALSE);
+  nCaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+  nSizeBoxWidth = GetSystemMetrics(SM_CXSIZE);
+  nScreenWidth = GetDeviceCaps(dc, HORZRES);
+  nScreenHeight = GetDeviceCaps(dc, VERTRES);
+  ::ReleaseDC(m_hWnd, dc);
+  nNextPopSlot = 1;
+
+  if (IsIconic()) {
+    std::string pos = AppProfile().GetProfileString(szSettingsSection, "IconPosition", nullptr);
+    if (!pos.empty()) {
+      ParseIconPosition(pos.c_str(), &rcIconPos);
+      bIconPosFixed = 1;
+      ::MoveWindow(m_hWnd, rcIconPos.left, rcIconPos.top, rcIconPos.right - rcIconPos.left,
+                   rcIconPos.bottom - rcIconPos.top, TRUE);
+      if (IsIconic()) {
+        // Setting the same caption again draws the icon title at the new place.
+        char caption[kPathSize];
+        ::GetWindowText(m_hWnd, caption, sizeof caption);
+        ::SetWindowText(m_hWnd, caption);
+      }
+    }
+  }
+
+  add_system_menu_items(m_hWnd);
+  if (AppSettings.Hide) ShowWindow(SW_HIDE);
+  set_menu_marks(m_hWnd);
+  WarnIfNoNotification();
+  CheckMailActivation();
+
+  settle_logon_profile();
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_lpCmdLine && app->m_lpCmdLine[0]) {
+    ParseLogonOptions(app->m_lpCmdLine);
+    HideLogonPassword();
+  }
+
+  if (MailLogon() != SUCCESS_SUCCESS) {
+    ::MessageBox(m_hWnd, load_string(IDS_LOGON_FAILED, "Post Bell could not log in to Mail.\nExiting.").c_str(),
+                 szAppTitle, MB_ICONSTOP);
+    return 0;
+  }
+  bCheckNow = 1;
+  nTicksSinceCheck = AppSettings.nCheckTicks;
+  ::PostMessage(hMainWnd, WM_TIMER, 0, 0);
+  return 0;
+}
+
+void CMainFrame::OnTimer(UINT nIDEvent) {
+  OnMainTimer(nIDEvent);
+  CFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::OnCheckNow() { ::OnCheckNow(); }
+
+LRESULT CMainFrame::OnShowAgain(WPARAM, LPARAM) { return ::OnShowAgain(); }
+
+void CMainFrame::OnClose() {
+  if (!bExitNoConfirm && AppSettings.ConfirmExits) {
+    std::string text = load_string(IDS_CONFIRM_EXIT, "Stop Post Bell notification?");
+    if (::MessageBox(m_hWnd, text.c_str(), szAppTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  }
+  CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy() {
+  ::KillTimer(m_hWnd, kCheckTimerId);
+  if (MapiFns.MAPILogoff && bLoggedOn == 1) MailLogoff();
+  if (bCtl3dRegistered) Ctl3dUnregister(AfxGetInstanceHandle());
+  AppProfile().WriteProfileString(szSettingsSection, "Popup", AppSettings.bPopup ? "Yes" : "No");
+  AppProfile().WriteProfileInt(szSettingsSection, "AlwaysOnTop", AppSettings.AlwaysOnTop);
+  CFrameWnd::OnDestroy();
+}

@@ -1,0 +1,196 @@
+#include "app/CPbellApp.h"
+
+#include <cstring>
+#include <string>
+
+#include "AfxGlobals.h"
+#include "CMultiDocTemplate.h"
+#include "CSingleDocTemplate.h"
+#include "afxres.h"
+#include "alerts/CMainFrame.h"
+#include "alerts/CPbellDoc.h"
+#include "app/AppGlobals.h"
+#include "app/StartupOptions.h"
+#include "app/settings/AppSettings.h"
+#include "mail/MailSession.h"
+#include "mail/MapiBinding.h"
+#include "read/CReadDoc.h"
+#include "resources/resource.h"
+#include "win/ctl3d.h"
+#include "win/winreg.h"
+#include "win/winres.h"
+
+BEGIN_MESSAGE_MAP(CPbellApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW, OpenNewDocument)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kCheckNow = 800;
+
+bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+
+std::string load_string(UINT id, const char* fallback) {
+  char buf[512];
+  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
+  return fallback;
+}
+
+// The registered open command of ".msg" files names the Exchange client.
+bool msg_files_open_with_exchange() {
+  HKEY key = nullptr;
+  if (RegOpenKey(HKEY_CLASSES_ROOT, "msgfile\\shell\\open", &key) != ERROR_SUCCESS) return false;
+  char buf[kPathSize] = "";
+  LONG size = sizeof buf;
+  bool exchange = false;
+  if (RegQueryValue(key, "command", buf, &size) == ERROR_SUCCESS && buf[0]) {
+    AnsiLower(buf);
+    exchange = std::strstr(buf, "exchng.exe") != nullptr;
+  }
+  RegCloseKey(key);
+  return exchange;
+}
+
+// On Windows 95 or NT with the old MAPI, the 16-bit program cannot tell
+// which Microsoft Mail client is in use: it asks once and remembers.
+void ask_mail32(ProfileAccess& profile) {
+  std::string mail32 = profile.GetProfileString(szSettingsSection, "Mail32", "");
+  if (mail32.empty()) {
+    std::string text = load_string(IDS_ASK_MAIL32,
+                                   "The 16-bit version of Postbell can't tell if you're using MSMAIL32.EXE.\n\n"
+                                   "Is your mail program MSMAIL32.EXE?");
+    bool yes = MessageBox(GetFocus(), text.c_str(), nullptr, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    AppEnv.bMail32 = yes ? 1 : 0;
+    profile.WriteProfileString(szSettingsSection, "Mail32", yes ? "1" : "0");
+  } else {
+    AppEnv.bMail32 = mail32 == "1" ? 1 : 0;
+  }
+}
+
+void load_multimedia() {
+  SetErrorMode(SEM_NOOPENFILEERRORBOX);
+  HINSTANCE lib = LoadLibrary("mmsystem.dll");
+  SetErrorMode(0);
+  if (reinterpret_cast<uintptr_t>(lib) < 32) lib = nullptr;
+  hMmsystem = lib;
+  if (!lib) return;
+  pfnWaveOutGetNumDevs = reinterpret_cast<WAVEOUTGETNUMDEVSPROC>(GetProcAddress(lib, "waveOutGetNumDevs"));
+  pfnSndPlaySound = reinterpret_cast<SNDPLAYSOUNDPROC>(GetProcAddress(lib, "sndPlaySound"));
+}
+
+}  // namespace
+
+CPbellApp::CPbellApp() = default;
+
+CPbellApp::~CPbellApp() {
+  m_pszHelpFilePath = m_pszSavedHelpPath;
+  m_pszProfileName = m_pszSavedProfile;
+}
+
+BOOL CPbellApp::InitApplication() {
+  if (!CWinApp::InitApplication()) return FALSE;
+  WNDCLASS wc{};
+  if (!GetClassInfo(m_hInstance, kAfxFrameOrView, &wc)) return FALSE;
+  wc.lpszClassName = m_pszAppName;
+  m_atomClass = RegisterClass(&wc);
+  return m_atomClass != 0;
+}
+
+BOOL CPbellApp::InitInstance() {
+  m_pszSavedHelpPath = m_pszHelpFilePath;
+  m_pszSavedProfile = m_pszProfileName;
+  SetAppProfileName(m_pszProfileName);
+  ProfileAccess& profile = AppProfile();
+
+  // A second copy hands its command to the first and ends; a copy started
+  // by the New-Mail DLL ("-d ") does not bring the first one forward.
+  const char* cmd = m_lpCmdLine ? m_lpCmdLine : "";
+  lstrcpyn(szAppTitle, m_pszAppName ? m_pszAppName : "Postbell", sizeof szAppTitle);
+  HWND prev = FindPreviousInstance(contains(cmd, "-d ") ? 1 : 0);
+  if (contains(cmd, "-d Exit")) {
+    if (prev && profile.GetProfileInt(szSettingsSection, "MailExit", 0) != 0) PostMessage(prev, WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  if (prev) {
+    if (contains(cmd, "-d NewMail")) PostMessage(prev, WM_COMMAND, kCheckNow, 0);
+    return FALSE;
+  }
+
+  SetWindowsFacts(GetVersion(), GetWinFlags());
+  BindMapi();  // sets bOldMapi or bNewMapi; a missing library shows as a failed logon
+  if (msg_files_open_with_exchange()) AppEnv.bExchange = 1;
+  if (AppEnv.bOldMapi && (AppEnv.bWinNT || AppEnv.bWin95)) ask_mail32(profile);
+  if (AppEnv.bNewMapi) AppEnv.bExchange = 1;
+
+  GetModuleFileName(m_hInstance, szModulePath, sizeof szModulePath);
+  SetHelpFilePath();
+
+  CopySettingText(szMailWndClass, sizeof szMailWndClass, profile.GetProfileString(szSettingsSection, "MailWndClass", ""));
+  CopySettingText(szSpoolWndClass, sizeof szSpoolWndClass,
+                  profile.GetProfileString(szSettingsSection, "SpoolWndClass", ""));
+  AppEnv.bOutlook = profile.GetProfileString(szSettingsSection, "UseOutlook", "") == "Y" ? 1 : 0;
+  ChooseMailWindowClasses();
+
+  load_multimedia();
+  LoadSettings(profile, AppEnv.bExchange);
+
+  bCtl3dRegistered = Ctl3dRegister(m_hInstance) ? 1 : 0;
+  if (bCtl3dRegistered && AppEnv.bWin31) Ctl3dAutoSubclass(m_hInstance);
+
+  AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPbellDoc), RUNTIME_CLASS(CMainFrame),
+                                        RUNTIME_CLASS(CPbellView)));
+  AddDocTemplate(new CMultiDocTemplate(IDR_READTYPE, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CReadMsg),
+                                       RUNTIME_CLASS(CReadView)));
+  OpenNewDocument();
+  if (!hMainWnd) return FALSE;  // the main window could not be created
+  if (!bLoggedOn) {
+    bExitNoConfirm = 1;
+    PostMessage(hMainWnd, WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  if (AppSettings.Hide) ShowWindow(hMainWnd, SW_HIDE);
+  return TRUE;
+}
+
+int CPbellApp::ExitInstance() {
+  if (m_atomClass) UnregisterClass(m_pszAppName, m_hInstance);
+  return CWinApp::ExitInstance();
+}
+
+void CPbellApp::OpenNewDocument() {
+  int index = m_bOpenedMain ? 1 : 0;
+  m_bOpenedMain = true;
+  if (CDocTemplate* t = GetDocTemplate(index)) t->OpenDocumentFile(nullptr, TRUE);
+}
+
+HWND FindPreviousInstance(int quiet) {
+  HWND prev = FindWindow(AfxGetAppName(), nullptr);
+  if (prev && !quiet) {
+    ShowWindow(prev, SW_SHOWNORMAL);
+    BringWindowToTop(prev);
+    HWND popup = GetLastActivePopup(prev);
+    if (popup && popup != prev) BringWindowToTop(popup);
+  }
+  return prev;
+}
+
+void SetHelpFilePath() {
+  CWinApp* app = AfxGetApp();
+  std::string path = app && app->m_pszHelpFilePath ? app->m_pszHelpFilePath : "";
+  // Our paths use '/', the original's '\': either ends the folder.
+  size_t cut = path.find_last_of("/\\");
+  if (cut != std::string::npos) path.resize(cut + 1);
+  path += szAppTitle;
+  path += ".hlp";
+  OFSTRUCT of{};
+  if (OpenFile(path.c_str(), &of, OF_EXIST) == HFILE_ERROR) path = "postbell.hlp";
+  lstrcpyn(szHelpPath, path.c_str(), sizeof szHelpPath);
+  if (app) app->m_pszHelpFilePath = szHelpPath;
+}
+
+int WarnIfNoNotification() {
+  if (!AppSettings.bBeep && !AppSettings.bSoundFile && !AppSettings.bPopup && !AppSettings.AlwaysOnTop)
+    MessageBox(GetFocus(), "You have disabled all notification!", szAppTitle, MB_ICONEXCLAMATION);
+  return 0;
+}

@@ -1,0 +1,5 @@
+#include "mailext/MailActivation.h"
+
+#include "app/AppGlobals.h"
+
+void CheckMailActivation() { AppEnv.bMailActivation = 0; }
