@@ -3,10 +3,11 @@
 // here, since none may cross into the caller, and becomes MAPI_E_FAILURE
 // (MAPI_E_INSUFFICIENT_MEMORY for a failed allocation).
 //
-// Dialogs (the logon dialog of MAPI_LOGON_UI, the compose window of
-// MAPI_DIALOG) are not built yet: a logon that would need one fails like a
-// refused one, and MAPISendMail with MAPI_DIALOG returns
-// MAPI_E_NOT_SUPPORTED.
+// MAPI_LOGON_UI shows the provider's logon dialog when the profile or the
+// password is refused, and MAPI_DIALOG its compose window (ui/Dialogs.h).
+// Built without the platform's dialog manager, a logon that would need the
+// dialog fails like a refused one and MAPISendMail with MAPI_DIALOG
+// returns MAPI_E_NOT_SUPPORTED.
 #define PB_MAPI_PROVIDER
 #include <mutex>
 #include <new>
@@ -16,6 +17,7 @@
 #include "Profile.h"
 #include "Session.h"
 #include "mapi.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -51,22 +53,31 @@ ULONG with_session(LHANDLE h, F&& f) noexcept {
 
 extern "C" {
 
-ULONG MAPILogon(ULONG_PTR, char* lpszProfileName, char* lpszPassword, FLAGS flFlags, ULONG,
-                LPLHANDLE lplhSession) {
+ULONG MAPILogon(ULONG_PTR ulUIParam, char* lpszProfileName, char* lpszPassword, FLAGS flFlags,
+                ULONG, LPLHANDLE lplhSession) {
   return guarded([&]() -> ULONG {
     if (lplhSession == nullptr) return MAPI_E_FAILURE;
     *lplhSession = 0;
     pbmapi::mime_init();
-    pbmapi::Profile profile;
-    if (!pbmapi::load_profile(lpszProfileName ? lpszProfileName : "", &profile))
-      return MAPI_E_LOGIN_FAILURE;
-    std::unique_ptr<pbmapi::Session> session;
     // The password is used for this session only and never written down.
-    ULONG rc = pbmapi::Session::open(profile, lpszPassword ? lpszPassword : "", flFlags,
-                                     &session);
-    if (rc != SUCCESS_SUCCESS) return rc;
-    *lplhSession = pbmapi::add_session(std::move(session));
-    return SUCCESS_SUCCESS;
+    auto attempt = [&](const std::string& name, const std::string& password) -> ULONG {
+      pbmapi::Profile profile;
+      if (!pbmapi::load_profile(name, &profile)) return MAPI_E_LOGIN_FAILURE;
+      std::unique_ptr<pbmapi::Session> session;
+      ULONG rc = pbmapi::Session::open(profile, password, flFlags, &session);
+      if (rc == SUCCESS_SUCCESS) *lplhSession = pbmapi::add_session(std::move(session));
+      return rc;
+    };
+    std::string name = lpszProfileName ? lpszProfileName : "";
+    ULONG rc = attempt(name, lpszPassword ? lpszPassword : "");
+    // An unknown profile or a refused password: the user may give others.
+    if (rc == MAPI_E_LOGIN_FAILURE && (flFlags & (MAPI_LOGON_UI | MAPI_PASSWORD_UI)) &&
+        pbmapi::dialogs_available()) {
+      rc = pbmapi::run_logon_dialog(
+          reinterpret_cast<HWND>(ulUIParam), {name, ""},
+          [&](const pbmapi::LogonFields& f) -> uint32_t { return attempt(f.profile, f.password); });
+    }
+    return rc;
   });
 }
 
@@ -76,10 +87,10 @@ ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR, FLAGS, ULONG) {
   });
 }
 
-ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR, lpMapiMessage lpMessage, FLAGS flFlags, ULONG) {
+ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
+                   FLAGS flFlags, ULONG) {
   return with_session(lhSession, [&](pbmapi::Session& s) -> ULONG {
-    if (flFlags & MAPI_DIALOG) return MAPI_E_NOT_SUPPORTED;
-    return s.send(lpMessage);
+    return s.send(lpMessage, flFlags, reinterpret_cast<HWND>(ulUIParam));
   });
 }
 

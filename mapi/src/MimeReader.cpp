@@ -267,6 +267,18 @@ std::string message_type_of(const std::string& headers) {
   return type_from_message(msg.p);
 }
 
+std::vector<Address> parse_address_list(const std::string& text) {
+  mime_init();
+  std::vector<Address> out;
+  InternetAddressList* list = internet_address_list_parse(parser_options(), text.c_str());
+  if (list == nullptr) return out;
+  std::vector<Recipient> rs;
+  add_recipients(list, RecipClass::To, &rs);
+  g_object_unref(list);
+  for (Recipient& r : rs) out.push_back(std::move(r.who));
+  return out;
+}
+
 MessageContent parse_message(const std::string& raw, bool headers_only) {
   mime_init();
   MessageContent out;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "MessageData.h"
 
@@ -20,6 +21,10 @@ void mime_init();
 // The message type (one of the names in mapi.h, or a saved type) from the
 // header part of a message.
 std::string message_type_of(const std::string& headers);
+
+// The mailboxes of an address list as a user types it ("Ann <a@b>, c@d"),
+// groups flattened; a part without an address keeps only its name.
+std::vector<Address> parse_address_list(const std::string& text);
 
 // headers_only: raw holds only the header part; no body is looked for.
 MessageContent parse_message(const std::string& raw, bool headers_only);

@@ -33,6 +33,21 @@ std::string last_path_part(const std::string& path) {
 
 }  // namespace
 
+std::string format_address_list(const std::vector<Address>& list) {
+  mime_init();
+  InternetAddressList* l = internet_address_list_new();
+  for (const Address& a : list) {
+    InternetAddress* ia = internet_address_mailbox_new(a.name.c_str(), a.address.c_str());
+    internet_address_list_add(l, ia);
+    g_object_unref(ia);
+  }
+  char* s = internet_address_list_to_string(l, nullptr, FALSE);
+  std::string out = s ? s : "";
+  g_free(s);
+  g_object_unref(l);
+  return out;
+}
+
 bool compose_message(const OutgoingMessage& in, std::string* stored, std::string* wire) {
   mime_init();
   GMimeMessage* msg = g_mime_message_new(TRUE);

@@ -24,6 +24,9 @@ struct OutgoingMessage {
   std::vector<OutgoingFile> files;
 };
 
+// An address list as the user reads it in a window: "Name <addr>, ...".
+std::string format_address_list(const std::vector<Address>& list);
+
 // The message with Unix line ends: *stored with its Bcc line (for the
 // sender's own copy), *wire (when not null) without it, for delivery. Both
 // are one message (one Message-ID and date). False when a file to attach

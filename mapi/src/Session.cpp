@@ -9,6 +9,7 @@
 #include "MimeWriter.h"
 #include "Transport.h"
 #include "store/ImapStore.h"
+#include "ui/Dialogs.h"
 #include "store/MaildirStore.h"
 
 namespace pbmapi {
@@ -149,10 +150,39 @@ uint32_t Session::remove(const char* id) {
   return m_store->remove(id);
 }
 
-uint32_t Session::send(const MapiMessage* msg) {
+uint32_t Session::send(const MapiMessage* msg, FLAGS flags, HWND owner) {
   OutgoingMessage out;
-  if (msg == nullptr || !take_message(msg, &out)) return MAPI_E_INVALID_MESSAGE;
+  if (!take_message(msg, &out)) return MAPI_E_INVALID_MESSAGE;
   out.from = {m_profile.display_name, m_profile.address};
+  if ((flags & MAPI_DIALOG) == 0) {
+    if (msg == nullptr) return MAPI_E_INVALID_MESSAGE;
+    return deliver(out);
+  }
+  ComposeFields fields;
+  std::vector<Address> lists[3];
+  for (const Recipient& r : out.recipients) {
+    if (r.cls == RecipClass::Orig) continue;
+    lists[r.cls == RecipClass::Cc ? 1 : r.cls == RecipClass::Bcc ? 2 : 0].push_back(r.who);
+  }
+  fields.to = format_address_list(lists[0]);
+  fields.cc = format_address_list(lists[1]);
+  fields.bcc = format_address_list(lists[2]);
+  fields.subject = out.subject;
+  fields.body = out.note_text;
+  return run_compose_dialog(owner, fields, [&](const ComposeFields& typed) -> uint32_t {
+    OutgoingMessage o = out;
+    o.subject = typed.subject;
+    o.note_text = typed.body;
+    o.recipients.clear();
+    const std::pair<const std::string*, RecipClass> parts[] = {
+        {&typed.to, RecipClass::To}, {&typed.cc, RecipClass::Cc}, {&typed.bcc, RecipClass::Bcc}};
+    for (const auto& [text, cls] : parts)
+      for (Address& a : parse_address_list(*text)) o.recipients.push_back({cls, std::move(a)});
+    return deliver(o);
+  });
+}
+
+uint32_t Session::deliver(const OutgoingMessage& out) {
   std::vector<std::string> addresses;
   for (const Recipient& r : out.recipients) {
     if (r.cls == RecipClass::Orig) continue;

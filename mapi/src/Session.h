@@ -9,7 +9,9 @@
 #include "AttachmentFolder.h"
 #include "Profile.h"
 #include "mapi.h"
+#include "MimeWriter.h"
 #include "store/Store.h"
+#include "win/windef.h"
 
 namespace pbmapi {
 
@@ -28,14 +30,17 @@ class Session {
   uint32_t read(const char* id, FLAGS flags, lpMapiMessage* out);
   uint32_t save(const MapiMessage* msg, char* id_in_out);
   uint32_t remove(const char* id);
-  // Delivers without a dialog, then keeps a copy in Sent.
-  uint32_t send(const MapiMessage* msg);
+  // Delivers the message, then keeps a copy in Sent. With MAPI_DIALOG the
+  // compose window shows it first (owned by `owner`) and what the user
+  // leaves in it is sent; MAPI_USER_ABORT when the user cancels.
+  uint32_t send(const MapiMessage* msg, FLAGS flags, HWND owner);
 
   const Profile& profile() const { return m_profile; }
   ~Session();
 
  private:
   Session(Profile profile, std::unique_ptr<Store> store);
+  uint32_t deliver(const OutgoingMessage& out);
 
   Profile m_profile;
   std::unique_ptr<Store> m_store;

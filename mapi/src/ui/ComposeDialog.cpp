@@ -1,0 +1,116 @@
+// The compose window of MAPISendMail with MAPI_DIALOG.
+#include <cstring>
+
+#include "kernel/module.h"
+#include "mapi.h"
+#include "ui/DialogText.h"
+#include "ui/Dialogs.h"
+
+namespace pbmapi {
+
+namespace {
+
+enum : int { kTo = 101, kCc = 102, kBcc = 103, kSubject = 104, kBody = 105 };
+const char kStateProp[] = "PbMapiCompose";
+
+struct ComposeState {
+  ComposeFields initial;
+  const std::function<uint32_t(const ComposeFields&)>* send;
+};
+
+plat::res::DialogTemplate compose_template() {
+  plat::res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+  t.cx = 320;
+  t.cy = 220;
+  t.caption = "Send Note";
+  t.font_name = "MS Sans Serif";
+  t.point_size = 8;
+  const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  const char* labels[] = {"&To:", "&Cc:", "&Bcc:", "&Subject:"};
+  const int ids[] = {kTo, kCc, kBcc, kSubject};
+  for (int i = 0; i < 4; ++i) {
+    t.items.push_back(item(-1, WC_STATIC, labels[i], SS_LEFT, 6, 8 + 16 * i, 40, 10));
+    t.items.push_back(item(ids[i], WC_EDIT, "", edit, 48, 6 + 16 * i, 206, 12));
+  }
+  t.items.push_back(item(kBody, WC_EDIT, "",
+                         WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                             ES_WANTRETURN,
+                         6, 72, 308, 142));
+  t.items.push_back(item(IDOK, WC_BUTTON, "S&end", BS_DEFPUSHBUTTON | WS_TABSTOP, 262, 6, 52, 14));
+  t.items.push_back(item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 262, 24, 52,
+                         14));
+  return t;
+}
+
+const char* failure_text(uint32_t rc) {
+  switch (rc) {
+    case MAPI_E_INVALID_RECIPS:
+    case MAPI_E_UNKNOWN_RECIPIENT:
+      return "Please give every recipient an address.";
+    case MAPI_E_NETWORK_FAILURE:
+      return "The mail server could not be reached. The message was not sent.";
+    case MAPI_E_LOGIN_FAILURE:
+      return "The mail server refused the logon. The message was not sent.";
+    default:
+      return "The message could not be sent.";
+  }
+}
+
+BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      auto* st = reinterpret_cast<ComposeState*>(lparam);
+      SetProp(dlg, kStateProp, reinterpret_cast<HANDLE>(st));
+      SetDlgItemText(dlg, kTo, st->initial.to.c_str());
+      SetDlgItemText(dlg, kCc, st->initial.cc.c_str());
+      SetDlgItemText(dlg, kBcc, st->initial.bcc.c_str());
+      SetDlgItemText(dlg, kSubject, st->initial.subject.c_str());
+      SetDlgItemText(dlg, kBody, to_edit_lines(st->initial.body).c_str());
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      auto* st = reinterpret_cast<ComposeState*>(GetProp(dlg, kStateProp));
+      int id = LOWORD(wparam);
+      if (id == IDOK && st != nullptr) {
+        ComposeFields f;
+        f.to = dialog_text(dlg, kTo);
+        f.cc = dialog_text(dlg, kCc);
+        f.bcc = dialog_text(dlg, kBcc);
+        f.subject = dialog_text(dlg, kSubject);
+        f.body = from_edit_lines(dialog_text(dlg, kBody));
+        uint32_t rc = (*st->send)(f);
+        if (rc == SUCCESS_SUCCESS)
+          EndDialog(dlg, IDOK);
+        else
+          MessageBox(dlg, failure_text(rc), "Send Note", MB_OK | MB_ICONEXCLAMATION);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DESTROY:
+      RemoveProp(dlg, kStateProp);
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+bool dialogs_available() { return true; }
+
+uint32_t run_compose_dialog(HWND owner, const ComposeFields& initial,
+                            const std::function<uint32_t(const ComposeFields&)>& send) {
+  ComposeState st{initial, &send};
+  plat::res::DialogTemplate t = compose_template();
+  HINSTANCE self = plat::kernel::ModuleFromAddress(reinterpret_cast<const void*>(&compose_proc));
+  int r = DialogBoxIndirectParam(self, &t, owner, compose_proc, reinterpret_cast<LPARAM>(&st));
+  if (r == IDOK) return SUCCESS_SUCCESS;
+  return r == IDCANCEL ? MAPI_USER_ABORT : MAPI_E_FAILURE;
+}
+
+}  // namespace pbmapi
