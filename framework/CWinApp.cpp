@@ -238,15 +238,10 @@ HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
 }
 
 void CWinApp::WinHelp(uintptr_t dwData, UINT nCmd) {
-  CString text;
-  text.Format("Help is not available: no help viewer is installed.\n\nHelp file: %s",
-              m_pszHelpFilePath ? m_pszHelpFilePath : "");
-  if (nCmd == HELP_KEY && dwData) {
-    text += "\nTopic: ";
-    text += reinterpret_cast<const char*>(dwData);
+  HWND owner = (m_pMainWnd && m_pMainWnd->m_hWnd) ? m_pMainWnd->m_hWnd : nullptr;
+  if (!::WinHelp(owner, m_pszHelpFilePath, nCmd, dwData)) {
+    AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
   }
-  HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  ::MessageBox(owner, text, m_pszAppName, MB_OK | MB_ICONINFORMATION);
 }
 
 void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }

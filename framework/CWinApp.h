@@ -13,14 +13,6 @@
 #include "CString.h"
 #include "win/windows.h"
 
-#ifndef HELP_CONTEXT
-#define HELP_CONTEXT 0x0001
-#define HELP_QUIT 0x0002
-#define HELP_INDEX 0x0003
-#define HELP_HELPONHELP 0x0004
-#define HELP_KEY 0x0101
-#endif
-
 class CWnd;
 class CDocTemplate;
 class CDocument;
@@ -95,9 +87,9 @@ class CWinApp : public CCmdTarget {
   HCURSOR LoadCursor(UINT nIDResource) const;
   HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
 
-  // The help engine. This platform has none, so the request is shown as
-  // a message naming the help file and, for HELP_KEY, the keyword (dwData
-  // then holds the keyword's address).
+  // The help engine on m_pszHelpFilePath, owned by the main window; dwData
+  // holds the keyword's address for HELP_KEY. When the help program cannot
+  // be started the user is told "Failed to launch help.".
   virtual void WinHelp(uintptr_t dwData, UINT nCmd = HELP_CONTEXT);
   void OnHelpIndex();
 
