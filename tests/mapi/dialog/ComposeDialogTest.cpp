@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "../MapiTestSupport.h"
+#include "headless_control.h"
 #include "headless_fixture.h"
+#include "user/core/user_internal.h"
 #include "win/windows.h"
 #include "win/winctl.h"
 
@@ -14,7 +16,7 @@ namespace mapitest {
 namespace {
 
 constexpr UINT kAct = WM_USER + 7;
-enum class Action { TypeAndSend, Cancel };
+enum class Action { TypeAndSend, Cancel, SignInAs, CancelSignIn };
 Action g_action;
 std::string g_seen_to, g_seen_subject;
 
@@ -43,12 +45,30 @@ std::string text_of(HWND w) {
   return buf;
 }
 
+// The dialog as it looks, for a person to check: <build>/test-output/.
+void render(HWND dlg, const char* name) {
+  UpdateWindow(dlg);
+  fs::path out = fs::path(PB_BIN_DIR).parent_path() / "test-output";
+  fs::create_directories(out);
+  pb::headless::SavePng(plat::user::IdFromWindow(dlg), (out / name).string());
+}
+
 LRESULT CALLBACK user_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg != kAct) return DefWindowProc(hwnd, msg, wparam, lparam);
+  if (g_action == Action::SignInAs || g_action == Action::CancelSignIn) {
+    HWND dlg = FindWindow(WC_DIALOG, "Mail Sign In");
+    if (dlg == nullptr) return 0;
+    g_seen_to = text_of(control(dlg, 101));
+    render(dlg, "mapi-logon-dialog.png");
+    if (g_action == Action::SignInAs) SetWindowText(control(dlg, 101), "P");
+    PostMessage(dlg, WM_COMMAND, MAKEWPARAM(g_action == Action::SignInAs ? IDOK : IDCANCEL, 0), 0);
+    return 0;
+  }
   HWND dlg = FindWindow(WC_DIALOG, "Send Note");
   if (dlg == nullptr) return 0;
   g_seen_to = text_of(control(dlg, 101));
   g_seen_subject = text_of(control(dlg, 104));
+  render(dlg, "mapi-compose-window.png");
   if (g_action == Action::TypeAndSend) {
     SetWindowText(control(dlg, 101), "Typed Reader <typed@example.org>");
     SetWindowText(control(dlg, 104), "typed subject");
@@ -122,6 +142,29 @@ TEST_F(ComposeDialog, CancelSendsNothing) {
   if (rc == MAPI_E_NOT_SUPPORTED) GTEST_SKIP() << "built without the dialog manager";
   EXPECT_EQ(rc, (ULONG)MAPI_USER_ABORT);
   EXPECT_FALSE(fs::exists(root / "args"));
+}
+
+// An unknown profile with MAPI_LOGON_UI: the logon dialog, pre-filled with
+// the name asked for, takes another one; cancelling it gives up.
+TEST_F(ComposeDialog, LogonDialogTakesAnotherProfileOrGivesUp) {
+  struct Row {
+    Action action;
+    ULONG expect;
+  };
+  for (Row r : {Row{Action::SignInAs, SUCCESS_SUCCESS}, Row{Action::CancelSignIn, MAPI_E_USER_ABORT}}) {
+    g_action = r.action;
+    g_seen_to.clear();
+    PostMessage(user, kAct, 0, 0);
+    LHANDLE h = 0;
+    ULONG rc = lib->Logon(reinterpret_cast<ULONG_PTR>(user), const_cast<char*>("Nobody"), nullptr,
+                          MAPI_LOGON_UI, 0, &h);
+    if (rc == MAPI_E_LOGIN_FAILURE && g_seen_to.empty())
+      GTEST_SKIP() << "built without the dialog manager";
+    EXPECT_EQ(rc, r.expect);
+    EXPECT_EQ(g_seen_to, "Nobody");
+    EXPECT_EQ(h != 0, r.expect == SUCCESS_SUCCESS);
+    if (h) lib->Logoff(h, 0, 0, 0);
+  }
 }
 
 }  // namespace
