@@ -97,7 +97,7 @@ TEST(TwoProcesses, DesktopctlListsClicksReadsAndAnswers) {
   EXPECT_EQ(cairo_image_surface_get_height(s), 200);
   cairo_surface_destroy(s);
 
-  if (p.Stdout().find("no controls") != std::string::npos) GTEST_SKIP() << "the controls are not there yet";
+  // Buttons: a check box's state, a push button without one.
   r = pb::test::RunDesktopctl({"text", "PbPeerTest", "104"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "&Remember\nunchecked\n");

@@ -26,11 +26,7 @@ LRESULT CALLBACK peer_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
                   static_cast<long>(lparam ? 1 : 0));
       std::fflush(stdout);
       if (LOWORD(wparam) == 500) {
-#ifdef PB_PEER_MESSAGE_BOX
         int answer = MessageBox(hwnd, "Really quit?", "Peer Test", MB_YESNO | MB_ICONQUESTION);
-#else
-        int answer = -1;
-#endif
         std::printf("box answered %d\n", answer);
         std::fflush(stdout);
       }
@@ -77,7 +73,7 @@ int run_window() {
   child("BUTTON", "&Go", BS_PUSHBUTTON, 105, 40);
   HWND edit = child("EDIT", "", ES_LEFT | WS_BORDER, 106, 70);
   HWND text = child("PbPeerText", "Peer text", 0, 107, 100);
-  if (!check || !edit) std::printf("no controls\n");
+  if (!check || !edit || !text) return 5;
   ShowWindow(main, SW_SHOW);
   UpdateWindow(main);
   SetFocus(text);
