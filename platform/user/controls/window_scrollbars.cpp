@@ -24,10 +24,16 @@ std::map<HWND, WindowBars>& all_bars() {
   return *bars;
 }
 
+// Marks a window whose bars we keep: a window handle seen again without
+// the mark is a new window that got an old handle, and starts afresh.
+constexpr const char* kBarsProp = "PbScrollBars";
+
 WindowBars& bars_of(HWND hwnd) {
   auto& all = all_bars();
   auto it = all.find(hwnd);
-  if (it != all.end()) return it->second;
+  if (it != all.end() && GetProp(hwnd, kBarsProp)) return it->second;
+  if (it != all.end()) all.erase(it);
+  SetProp(hwnd, kBarsProp, reinterpret_cast<HANDLE>(1));
   WindowBars& b = all[hwnd];
   // A window's own bars start with the range 0 to 100, as on the original
   // platform.

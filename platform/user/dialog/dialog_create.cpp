@@ -191,7 +191,13 @@ HWND create_dialog(HINSTANCE instance, const plat::res::DialogTemplate* t, HWND 
     if (DialogState* now = dialog_state(dlg)) now->no_init_focus = true;
   }
   bool ended = modal && modal->ended;
-  if (!modal && (t->style & WS_VISIBLE) && !IsWindowVisible(dlg) && !ended) ShowWindow(dlg, SW_SHOWNORMAL);
+  if (!modal && (t->style & WS_VISIBLE) && !IsWindowVisible(dlg) && !ended) {
+    // A dialog that gave the focus away on purpose (WM_INITDIALOG put it
+    // on another window and returned FALSE) appears without taking it.
+    HWND f = GetFocus();
+    bool gave_away = !take_focus && f && f != dlg && !IsChild(dlg, f);
+    ShowWindow(dlg, gave_away ? SW_SHOWNA : SW_SHOWNORMAL);
+  }
   return dlg;
 }
 

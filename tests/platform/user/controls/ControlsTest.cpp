@@ -342,6 +342,17 @@ TEST_F(Controls, ScrollBarsTellTheirParentAndKeepTheirRange) {
   EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 50);
   EXPECT_EQ(GetScrollPos(win, SB_VERT), 20);
+  // A click on the bar's lower arrow, drawn by the frame, scrolls a line.
+  RECT wr, cr;
+  GetWindowRect(win, &wr);
+  GetClientRect(win, &cr);
+  POINT corner{cr.right, cr.bottom};
+  ClientToScreen(win, &corner);
+  ScrollLog::codes.clear();
+  pb::headless::Click(plat::user::IdFromWindow(win), corner.x - wr.left + 8, corner.y - wr.top - 8);
+  uitest::Pump(nullptr);
+  want = {{WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_ENDSCROLL}};
+  EXPECT_EQ(ScrollLog::codes, want);
   SetScrollRange(win, SB_VERT, 0, 0, TRUE);
   EXPECT_EQ(GetWindowLong(win, GWL_STYLE) & WS_VSCROLL, 0);
   DestroyWindow(win);

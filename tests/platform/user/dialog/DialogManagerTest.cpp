@@ -315,6 +315,26 @@ TEST_F(DialogManager, InitDialogResultDecidesTheFocus) {
   heard().init_result = FALSE;
   d = Make(t);
   EXPECT_NE(GetFocus(), GetDlgItem(d, 1)) << "FALSE: the focus is left where the dialog procedure put it";
+  DestroyWindow(d);
+
+  // A dialog that hands the focus to another window (a pop-up that must
+  // not take it) appears without becoming active.
+  struct GiveAway {
+    static BOOL CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM lparam) {
+      if (msg == WM_INITDIALOG) {
+        SetFocus(reinterpret_cast<HWND>(lparam));
+        return FALSE;
+      }
+      return FALSE;
+    }
+  };
+  SetFocus(owner);
+  d = CreateDialogIndirectParam(nullptr, &t, owner, GiveAway::Proc, reinterpret_cast<LPARAM>(owner));
+  made.push_back(d);
+  uitest::Pump(d);
+  EXPECT_TRUE(IsWindowVisible(d));
+  EXPECT_EQ(GetFocus(), owner);
+  EXPECT_EQ(GetActiveWindow(), owner);
 }
 
 TEST_F(DialogManager, ModalLoopKeepsTheOwnersTimerAndDisablesTheOwner) {
