@@ -128,4 +128,25 @@ TEST(TwoProcesses, DesktopctlListsClicksReadsAndAnswers) {
   EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "box answered 7\n", 30)) << p.Stdout();
 }
 
+TEST(TwoProcesses, DesktopctlKeysReachAnotherProcesssDialogManager) {
+  pb::test::Watchdog dog(90, "desktopctl keys into a dialog");
+  TestDesktop desk;
+  Process p = pb::test::Spawn(peer(), {"dialog"}, {}, desk.Root());
+  auto r = pb::test::RunDesktopctl({"wait", "Peer Dialog", "30"});
+  ASSERT_EQ(r.status, 0) << r.err << p.Stderr();
+  // Alt+mnemonic presses "&No"; Enter the default button; Escape cancels.
+  struct Step {
+    const char* keys;
+    const char* then;
+  } steps[] = {{"alt+n", "dialog command 7\n"},
+               {"return", "dialog command 7\ndialog command 6\n"},
+               {"escape", "dialog command 6\ndialog command 2\ndialog ended 2\n"}};
+  for (const auto& s : steps) {
+    r = pb::test::RunDesktopctl({"key", "Peer Dialog", s.keys});
+    EXPECT_EQ(r.status, 0) << s.keys << ": " << r.err;
+    EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, s.then, 30)) << s.keys << ": " << p.Stdout();
+  }
+  EXPECT_EQ(pb::test::WaitExit(&p, 30), 0);
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 //                         the characters it gets to its text; prints each
 //                         WM_COMMAND it receives, and on WM_COMMAND 500 asks
 //                         "Really quit?" in a message box
+//   pb_peer_test dialog   a modal dialog "Peer Dialog" with buttons "&Yes"
+//                         (6, default) and "&No" (7); prints each command
+//                         and how the dialog ended
 //   pb_peer_test post CLASS WPARAM
 //                         finds a window of CLASS and posts it WM_COMMAND
 //                         WPARAM; exit 0 when posted, 1 when not found
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "res/restypes.h"
 #include "win/windows.h"
 #include "win/winctl.h"
 #include "win/winuser.h"
@@ -87,6 +91,44 @@ int run_window() {
   return 0;
 }
 
+BOOL CALLBACK dialog_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  std::printf("dialog command %u\n", static_cast<unsigned>(LOWORD(wparam)));
+  std::fflush(stdout);
+  if (LOWORD(wparam) == IDCANCEL) EndDialog(dlg, IDCANCEL);
+  return TRUE;
+}
+
+int run_dialog() {
+  plat::res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+  t.x = 10;
+  t.y = 10;
+  t.cx = 160;
+  t.cy = 60;
+  t.caption = "Peer Dialog";
+  auto button = [](int id, const char* text, DWORD style, int x) {
+    plat::res::DialogItem i;
+    i.id = id;
+    i.class_name = "BUTTON";
+    i.text = text;
+    i.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
+    i.x = x;
+    i.y = 30;
+    i.cx = 50;
+    i.cy = 14;
+    return i;
+  };
+  t.items.push_back(button(IDYES, "&Yes", BS_DEFPUSHBUTTON, 20));
+  t.items.push_back(button(IDNO, "&No", BS_PUSHBUTTON, 90));
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int result = DialogBoxIndirect(GetModuleHandle(nullptr), &t, nullptr, dialog_proc);
+  std::printf("dialog ended %d\n", result);
+  return 0;
+}
+
 int run_post(const char* cls, const char* wparam) {
   HWND target = FindWindow(cls, nullptr);
   if (!target) {
@@ -105,6 +147,7 @@ int run_post(const char* cls, const char* wparam) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return run_window();
+  if (argc == 2 && std::strcmp(argv[1], "dialog") == 0) return run_dialog();
   if (argc == 4 && std::strcmp(argv[1], "post") == 0) return run_post(argv[2], argv[3]);
   std::fprintf(stderr, "usage: pb_peer_test window | post CLASS WPARAM\n");
   return 2;
