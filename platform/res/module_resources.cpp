@@ -30,29 +30,35 @@ std::vector<Registration>& table() {
   return regs;
 }
 
-// The sets of `module`, in registration order.
-std::vector<const ResourceSet*> sets_of(HINSTANCE module) {
+// Calls fn(set) for each set of `module` in registration order until it
+// returns true. The table stays locked meanwhile; what fn finds stays valid
+// after the lock is released, as long as its module stays loaded.
+template <typename Fn>
+void for_each_set(HINSTANCE module, Fn fn) {
   if (module == nullptr) module = ExecutableModule();
   std::lock_guard<std::mutex> lock(table_mutex());
-  std::vector<const ResourceSet*> out;
   for (auto& r : table()) {
     if (!r.resolved) {
       r.module = ModuleOfAddress(r.anchor);
       r.resolved = true;
     }
-    if (r.module == module) out.push_back(r.set);
+    if (r.module == module && fn(r.set)) return;
   }
-  return out;
 }
 
 template <typename T>
 const T* find_in(HINSTANCE module, int id, const std::vector<T> ResourceSet::*member) {
-  for (const ResourceSet* set : sets_of(module)) {
+  const T* found = nullptr;
+  for_each_set(module, [&](const ResourceSet* set) {
     for (const T& item : set->*member) {
-      if (item.id == id) return &item;
+      if (item.id == id) {
+        found = &item;
+        return true;
+      }
     }
-  }
-  return nullptr;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace
@@ -72,8 +78,12 @@ void UnregisterModuleResources(const ResourceSet* set) {
 }
 
 const ResourceSet* ModuleResources(HINSTANCE module) {
-  auto sets = sets_of(module);
-  return sets.empty() ? nullptr : sets.front();
+  const ResourceSet* first = nullptr;
+  for_each_set(module, [&](const ResourceSet* set) {
+    first = set;
+    return true;
+  });
+  return first;
 }
 
 const DialogTemplate* FindDialog(HINSTANCE module, int id) {
