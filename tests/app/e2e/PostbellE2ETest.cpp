@@ -1,0 +1,196 @@
+// Real postbell processes on a headless desktop and a real Maildir: the
+// unread count in the caption, a message read elsewhere, the second copy's
+// commands, the single instance, and a logon that cannot succeed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using pb::test::Process;
+
+namespace {
+
+struct ListedWindow {
+  std::string cls, title;
+  bool visible = false;
+};
+
+class PostbellE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    maildir_ = desktop_.Root() + "/Maildir";
+    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
+    // Checks every five seconds, no Setup offer.
+    WriteSettings("AlertMinutes=5 sec\n");
+  }
+  void TearDown() override {
+    for (Process& p : started_) pb::test::KillAndReap(&p);
+  }
+
+  void WriteSettings(const std::string& keys) {
+    std::ofstream(desktop_.WinDir() + "/POSTBELL.INI") << "[Post Bell]\nSetup=1\n" << keys;
+  }
+  void AddMessage(int n) {
+    std::ofstream(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host")
+        << "From: Sender " << n << " <s" << n << "@example.org>\nTo: Me <me@example.org>\n"
+        << "Subject: Message " << n << "\nDate: Tue, 22 Dec 2026 10:00:0" << n << " +0000\n"
+        << "Message-ID: <" << n << "@example.org>\n\nBody " << n << "\n";
+  }
+  // As a mail client marks a message read.
+  void MarkRead(int n) {
+    std::string name = "1798000000.M" + std::to_string(n) + ".host";
+    fs::rename(maildir_ + "/new/" + name, maildir_ + "/cur/" + name + ":2,S");
+  }
+
+  Process& Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                 const std::string& program = "") {
+    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
+    all_env.insert(all_env.end(), env.begin(), env.end());
+    started_.push_back(pb::test::Spawn(program.empty() ? pb::test::BinDir() + "/postbell" : program, args, all_env,
+                                       desktop_.Root()));
+    return started_.back();
+  }
+
+  static std::vector<ListedWindow> List() {
+    std::vector<ListedWindow> out;
+    pb::test::CommandResult r = pb::test::RunDesktopctl({"list"});
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      // handle, pid, class, "title", visible|hidden, ...
+      std::vector<std::string> f;
+      std::string field;
+      std::istringstream fields(line);
+      while (std::getline(fields, field, '\t')) f.push_back(field);
+      if (f.size() < 5) continue;
+      ListedWindow w;
+      w.cls = f[2];
+      w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
+      w.visible = f[4] == "visible";
+      out.push_back(w);
+    }
+    return out;
+  }
+  static std::string MainTitle() {
+    for (const ListedWindow& w : List())
+      if (w.cls == "Postbell") return w.title;
+    return "";
+  }
+  // Polls the main window's title; generous, since real processes run on
+  // a busy machine.
+  static bool WaitTitle(const std::string& title, int seconds = 60) {
+    for (int i = 0; i < seconds * 5; ++i) {
+      if (MainTitle() == title) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+  static bool Alive(const Process& p) { return kill(p.pid, 0) == 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
+
+  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
+  pb::test::Watchdog watchdog_{280, "postbell end-to-end test"};
+  std::string maildir_;
+  std::deque<Process> started_;  // deque: references to earlier copies stay valid
+};
+
+TEST_F(PostbellE2E, CaptionCountsUnreadAndFollowsAMessageReadElsewhere) {
+  for (int n = 1; n <= 3; ++n) AddMessage(n);
+  Process& first = Start({"-ps3cr3t"});
+  ASSERT_TRUE(WaitTitle("Postbell - 3 Unread")) << MainTitle() << "\n" << first.Stderr();
+  // The password was read and is gone from what the process list shows.
+  std::ifstream cmdline("/proc/" + std::to_string(first.pid) + "/cmdline", std::ios::binary);
+  std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args.find("s3cr3t"), std::string::npos);
+  EXPECT_NE(args.find("-p"), std::string::npos);
+  EXPECT_EQ(first.Stderr().find("s3cr3t"), std::string::npos) << "never logged";
+  MarkRead(2);
+  EXPECT_TRUE(WaitTitle("Postbell - 2 Unread")) << MainTitle();
+  // The scans only peek: the other messages are still unread in the store.
+  EXPECT_TRUE(fs::exists(maildir_ + "/new/1798000000.M1.host"));
+  EXPECT_TRUE(fs::exists(maildir_ + "/new/1798000000.M3.host"));
+}
+
+TEST_F(PostbellE2E, SecondCopyWithNewMailMakesTheFirstCheckAtOnceAndEnds) {
+  WriteSettings("AlertMinutes=10 min\n");  // no regular check during the test
+  AddMessage(1);
+  Start({});
+  ASSERT_TRUE(WaitTitle("Postbell - 1 Unread"));
+  // Past the start phase (its tick 5 seconds after the first check).
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  AddMessage(2);
+  Process& second = Start({"-d", "NewMail"});
+  EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
+  EXPECT_TRUE(WaitTitle("Postbell - 2 Unread", 20)) << MainTitle();
+}
+
+TEST_F(PostbellE2E, ExitFromTheMailClientClosesTheFirstOnlyWithMailExit) {
+  AddMessage(1);
+  // The running copy confirms its own close with OK.
+  Process& first = Start({}, {"POSTBELL_MSGBOX_DEFAULT=ok"});
+  ASSERT_TRUE(WaitTitle("Postbell - 1 Unread"));
+
+  Process& ignored = Start({"-d", "Exit"});
+  EXPECT_EQ(pb::test::WaitExit(&ignored, 30), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(Alive(first)) << "closed although MailExit is 0\n" << first.Stderr() << ignored.Stderr();
+
+  WriteSettings("AlertMinutes=5 sec\nMailExit=1\n");
+  Process& closer = Start({"-d", "Exit"});
+  EXPECT_EQ(pb::test::WaitExit(&closer, 30), 0);
+  EXPECT_GE(pb::test::WaitExit(&first, 60), 0) << "the first copy did not end";
+}
+
+TEST_F(PostbellE2E, PlainSecondStartBringsTheFirstForward) {
+  WriteSettings("AlertMinutes=5 sec\nHide=1\n");
+  AddMessage(1);
+  Process& first = Start({});
+  ASSERT_TRUE(WaitTitle("Postbell - 1 Unread"));
+  auto visible = [] {
+    for (const ListedWindow& w : List())
+      if (w.cls == "Postbell") return w.visible;
+    return false;
+  };
+  EXPECT_FALSE(visible()) << "Hide=1 hides the main window at start";
+  Process& second = Start({});
+  EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
+  bool shown = false;
+  for (int i = 0; i < 50 && !shown; ++i) {
+    shown = visible();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Alive(first));
+}
+
+TEST_F(PostbellE2E, NoLogonPossibleShowsTheMessageAndEnds) {
+  // A copy of the program in a folder without MAPI.DLL, and a profile that
+  // the real MAPI.DLL does not know.
+  std::string lonely = desktop_.Root() + "/lonely";
+  fs::create_directories(lonely);
+  fs::copy_file(pb::test::BinDir() + "/postbell", lonely + "/postbell");
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  for (const Case& c : {Case{lonely + "/postbell", {}}, Case{"", {"-uNoSuchProfile"}}}) {
+    Process& p = Start(c.args, {"POSTBELL_MSGBOX_DEFAULT=ok"}, c.program);
+    EXPECT_EQ(pb::test::WaitExit(&p, 60), 0) << p.Stderr();
+    std::string err = p.Stderr();
+    EXPECT_NE(err.find("Post Bell could not log in to Mail."), std::string::npos) << err;
+    EXPECT_EQ(err.find("Stop Post Bell notification?"), std::string::npos) << "no exit question";
+  }
+}
+
+}  // namespace
