@@ -263,4 +263,49 @@ TEST_F(DocTemplateTest, SingleDocumentFrameIsTheMainWindowAndEndsTheProgram) {
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
 }
 
+// The main window's class is the application title, so that another copy
+// finds it with FindWindow: a frame keeps the class its PreCreateWindow
+// names, and still shows its template's icon.
+class CNamedClassFrame : public CTestFrame {
+  DECLARE_DYNCREATE(CNamedClassFrame)
+
+ public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    cs.lpszClass = theTestApp.m_pszAppName;
+    return CTestFrame::PreCreateWindow(cs);
+  }
+};
+IMPLEMENT_DYNCREATE(CNamedClassFrame, CTestFrame)
+
+TEST_F(DocTemplateTest, FrameKeepsTheClassItsProgramNamesAndShowsTheTemplateIcon) {
+  // The program's class: the framework's frame class under the title.
+  WNDCLASS wc{};
+  ASSERT_TRUE(::GetClassInfo(AfxGetInstanceHandle(), "AfxFrameOrView", &wc));
+  wc.lpszClassName = theTestApp.m_pszAppName;
+  ::UnregisterClass(wc.lpszClassName, AfxGetInstanceHandle());
+  ASSERT_NE(::RegisterClass(&wc), 0);
+
+  CSingleDocTemplate sdi(IDR_TESTDOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CNamedClassFrame),
+                         RUNTIME_CLASS(CTestView));
+  CDocument* doc = sdi.OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  CTestFrame* frame = FrameOf(doc);
+  EXPECT_EQ(::FindWindow("TestApp", nullptr), frame->m_hWnd);
+  HICON icon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_TESTDOC));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(::GetClassLong(frame->m_hWnd, GCL_HICON)), icon);
+
+  // A frame on the framework's own class gets one that shows its icon.
+  CDocument* read = tmpl->OpenDocumentFile(nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(::GetClassLong(FrameOf(read)->m_hWnd, GCL_HICON)), icon);
+  char cls[80] = "";
+  ::GetClassName(FrameOf(read)->m_hWnd, cls, sizeof cls);
+  EXPECT_STRNE(cls, "TestApp");
+
+  sdi.CloseAllDocuments(TRUE);
+  PumpPending();  // the main window's end posted the quit; it goes here
+  ::UnregisterClass("TestApp", AfxGetInstanceHandle());
+}
+
 }  // namespace
