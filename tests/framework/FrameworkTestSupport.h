@@ -45,7 +45,14 @@ class CTestView : public CScrollView {
   DECLARE_DYNCREATE(CTestView)
 
  public:
-  void OnDraw(CDC*) override {}
+  // Draws a black mark at document point (0, 300) when asked to.
+  void OnDraw(CDC* pDC) override {
+    if (draw_mark) {
+      CRect mark(0, 300, 50, 320);
+      pDC->FillRect(&mark, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
+  }
+  bool draw_mark = false;
   void OnInitialUpdate() override {
     ++initial_updates;
     CScrollView::OnInitialUpdate();

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "FrameworkTestSupport.h"
+#include "headless_control.h"
+#include "user/core/user_internal.h"
 
 namespace {
 
@@ -104,6 +106,27 @@ TEST_F(ScrollViewTest, DrawingIsOffsetByThePosition) {
   CClientDC dc(view);
   view->OnPrepareDC(&dc);
   EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, -300));
+}
+
+TEST_F(ScrollViewTest, PaintDrawsTheDocumentAtTheScrollPosition) {
+  view->draw_mark = true;
+  view->SetScrollSizes(MM_TEXT, CSize(100, 1000), CSize(80, 300), CSize(8, 20));
+  // The colour of the view's client point (5, 5) on the frame's surface.
+  auto pixel = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(pb::headless::Pixels(plat::user::IdFromWindow(frame->m_hWnd), &px, &w, &h));
+    CRect win;
+    frame->GetWindowRect(&win);
+    CPoint p(5, 5);
+    view->ClientToScreen(&p);
+    return px.at(static_cast<size_t>((p.y - win.top) * w + (p.x - win.left))) & 0xffffff;
+  };
+  EXPECT_NE(pixel(), 0u) << "the mark lies below the window";
+  view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(pixel(), 0u) << "scrolled by 300, the mark is at the top";
 }
 
 }  // namespace
