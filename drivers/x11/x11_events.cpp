@@ -211,6 +211,10 @@ void dispatch(XEvent& ev, EventSink sink) {
     case MapNotify:
       w->viewable = true;
       st.restack_pending = true;
+      if (w->activate_pending) {
+        w->activate_pending = false;
+        ActivateX(w->xid, true);
+      }
       break;
     case UnmapNotify:
       w->viewable = false;

@@ -64,6 +64,7 @@ struct XWin {
   XIC ic = nullptr;              // text input context, null without an input method
   bool mapped = false;           // we asked for it to be mapped
   bool viewable = false;         // the server says it is mapped (MapNotify seen)
+  bool activate_pending = false; // activated before it could take the focus
   int screen_x = 0, screen_y = 0;  // last place the server reported
   int width = 0, height = 0;       // last size the server reported
   // Places and sizes we asked for whose ConfigureNotify has not come yet:

@@ -101,12 +101,19 @@ void show(XWin& w) {
   XMapWindow(st.dpy, w.xid);
   w.mapped = true;
   st.restack_pending = true;
+  // Without a manager the server maps it before it reads the next request,
+  // so the focus can follow at once.
+  if (w.activate_pending && !WmRunning()) {
+    w.activate_pending = false;
+    ActivateX(w.xid, true);
+  }
 }
 
 void hide(XWin& w) {
   if (!w.mapped) return;
   // Withdrawing also tells a manager that the window is gone for now.
   XWithdrawWindow(S().dpy, w.xid, S().screen);
+  w.activate_pending = false;
   w.mapped = false;
   w.viewable = false;
 }
@@ -372,6 +379,13 @@ void WindowActivate(plat::drv::WinId id) {
   // The core activates a window when the server gave it the focus; asking
   // again would only echo.
   if (st.focused == w->xid) return;
+  // A window not on screen yet cannot take the focus (nor may a manager
+  // activate it): that waits for its MapNotify.
+  if (!w->mapped || (!w->viewable && WmRunning())) {
+    w->activate_pending = true;
+    return;
+  }
+  w->activate_pending = false;
   ActivateX(w->xid, true);
   KeepTopmostAbove();
 }

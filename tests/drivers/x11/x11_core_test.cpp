@@ -160,6 +160,19 @@ class X11Core : public ::testing::Test {
     return at;
   }
 
+  // Keys go to the window with the focus: the program's activation must
+  // have reached the server before a test types.
+  bool HasFocus(const std::string& cls) {
+    Window w = 0;
+    return wait_for([&] {
+      w = pb::x11test::FindByClass(m_dpy, cls);
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(m_dpy, &focus, &revert);
+      return w && focus == w;
+    });
+  }
+
   void Click(Window w, std::pair<int, int> at) {
     auto r = RunTool({"xdotool", "mousemove", "--window", std::to_string(w), std::to_string(at.first),
                       std::to_string(at.second), "click", "1"});
@@ -190,6 +203,7 @@ TEST_F(X11Core, MessageBoxShowsTheHeadlessPixelsAndTakesReturn) {
   Child app({App(), "msgbox", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
   ExpectOnScreen("#32770", want, "msgbox");
+  ASSERT_TRUE(HasFocus("#32770"));
   ASSERT_EQ(RunTool({"xdotool", "key", "Return"}).status, 0);
   EXPECT_TRUE(app.WaitForLine("answer 6", 20)) << "the default button is Yes: " << app.Output();
 }
@@ -200,6 +214,7 @@ TEST_F(X11Core, ClicksAndTypingReachTheRightControls) {
   Child app({App(), "dialog", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
   auto at = Controls(app.Output());
+  ASSERT_TRUE(HasFocus("#32770"));
   Window w = 0;
   ASSERT_TRUE(wait_for([&] { return (w = pb::x11test::FindByClass(m_dpy, "#32770")) && pb::x11test::WindowViewable(m_dpy, w); }));
 
@@ -224,6 +239,7 @@ TEST_F(X11Core, ClicksAndTypingReachTheRightControls) {
 TEST_F(X11Core, AltMnemonicPressesItsButton) {
   Child app({App(), "dialog", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
+  ASSERT_TRUE(HasFocus("#32770")) << "the dialog is active and has the focus";
   ASSERT_EQ(RunTool({"xdotool", "key", "alt+o"}).status, 0);
   EXPECT_TRUE(app.WaitForLine("command 104 0", 20)) << app.Output();
   ASSERT_EQ(RunTool({"xdotool", "key", "alt+c"}).status, 0);
@@ -238,6 +254,7 @@ TEST_F(X11Core, AltMnemonicPressesItsButton) {
 TEST_F(X11Core, DISABLED_EscapeRightAfterAltMnemonicCancels) {
   Child app({App(), "dialog", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
+  ASSERT_TRUE(HasFocus("#32770")) << "the dialog is active and has the focus";
   ASSERT_EQ(RunTool({"xdotool", "key", "alt+o"}).status, 0);
   ASSERT_TRUE(app.WaitForLine("command 104 0", 20)) << app.Output();
   ASSERT_EQ(RunTool({"xdotool", "key", "Escape"}).status, 0);
