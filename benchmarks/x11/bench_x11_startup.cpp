@@ -1,0 +1,127 @@
+// Prints how long a program takes from its start until its first window is
+// mapped with its pixels on the screen, and how much memory (VmRSS) an idle
+// program with one window holds, on a private Xvfb display:
+//   driver only      pb_x11_peer: the x11 driver and nothing else
+//   whole platform   pb_x11_dialog_app: a dialog through the window manager
+// The headless driver's memory is printed beside it for comparison.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using pb::x11test::Child;
+
+long vm_rss_kb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = -1;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      in >> value;
+      return value;
+    }
+    in.ignore(4096, '\n');
+  }
+  return -1;
+}
+
+// Start to "mapped and presented": the window is viewable and shows a
+// pixel the program drew (not black, which an unpainted window shows).
+double time_to_window(Display* dpy, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& cls, int px, int py, long* rss_kb) {
+  auto t0 = Clock::now();
+  Child app(argv, env);
+  double ms = -1;
+  auto deadline = t0 + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    Window w = pb::x11test::FindByClass(dpy, cls);
+    if (w && pb::x11test::WindowViewable(dpy, w)) {
+      XImage* img = XGetImage(dpy, w, px, py, 1, 1, AllPlanes, ZPixmap);
+      unsigned long pixel = img ? XGetPixel(img, 0, 0) & 0xffffff : 0;
+      if (img) XDestroyImage(img);
+      if (pixel != 0) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  // Idle: the program waits in its loop with nothing to do.
+  app.WaitForLine("ready", 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  *rss_kb = vm_rss_kb(app.Pid());
+  return ms;
+}
+
+void report(const char* what, std::vector<double> ms, const std::vector<long>& rss) {
+  std::sort(ms.begin(), ms.end());
+  long max_rss = *std::max_element(rss.begin(), rss.end());
+  std::printf("%-34s first window: median %7.1f ms, min %7.1f ms, max %7.1f ms; idle VmRSS %ld kB\n", what,
+              ms[ms.size() / 2], ms.front(), ms.back(), max_rss);
+}
+
+}  // namespace
+
+int main() {
+  std::string why;
+  auto server = pb::x11test::XServer::Start(&why);
+  if (!server) {
+    std::printf("skipped: %s\n", why.c_str());
+    return 0;
+  }
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 1;
+  std::string root = (std::filesystem::temp_directory_path() / ("pbx11bench-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(root + "/windows");
+  std::vector<std::string> env = {"POSTBELL_WINDIR=" + root + "/windows", "POSTBELL_DESKTOP=" + root + "/desktop",
+                                  "POSTBELL_ECHO=0"};
+  auto with = [&](const char* driver) {
+    auto e = env;
+    e.push_back(std::string("POSTBELL_DRIVER=") + driver);
+    return e;
+  };
+  const std::string tests = PB_TESTS_DIR;
+  constexpr int kRuns = 7;
+
+  std::vector<double> peer_ms, app_ms;
+  std::vector<long> peer_rss, app_rss;
+  for (int i = 0; i < kRuns; ++i) {
+    long rss = 0;
+    peer_ms.push_back(
+        time_to_window(dpy, {tests + "/pb_x11_peer", "PbBench", "Bench"}, with("x11"), "PbBench", 5, 5, &rss));
+    peer_rss.push_back(rss);
+    app_ms.push_back(time_to_window(dpy, {tests + "/pb_x11_dialog_app", "dialog", "-"}, with("x11"), "#32770", 5, 5,
+                                    &rss));
+    app_rss.push_back(rss);
+  }
+  std::printf("x11 driver on Xvfb 1024x768x24, %d runs each\n", kRuns);
+  report("driver only (pb_x11_peer)", peer_ms, peer_rss);
+  report("whole platform (dialog)", app_ms, app_rss);
+
+  // The same dialog on the headless driver, for its memory alone.
+  {
+    Child app({tests + "/pb_x11_dialog_app", "dialog", "-"}, with("headless"));
+    app.WaitForLine("ready", 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::printf("%-34s idle VmRSS %ld kB\n", "whole platform (dialog), headless", vm_rss_kb(app.Pid()));
+  }
+  XCloseDisplay(dpy);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return 0;
+}
