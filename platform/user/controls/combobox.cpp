@@ -204,7 +204,9 @@ LRESULT on_paint(ComboState* s) {
       std::string text = item_text(s, cur_sel(s));
       RECT hr = tr;
       InflateRect(&hr, -1, -1);
-      if (s->focused && !s->dropped) {
+      // The focused field shows its choice highlighted; an empty one only
+      // the focus frame.
+      if (s->focused && !s->dropped && !text.empty()) {
         FillRect(dc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       } else if (!enabled) {
