@@ -260,9 +260,10 @@ int drv_message_box(const char* text, const char* caption, unsigned flags) {
       st.box_script.erase(it);
       break;
     }
-  std::string line = "message box \"" + rec.caption + "\": " + one_line(rec.text);
-  if (rec.answer) line += std::string(" -> ") + answer_name(rec.answer);
-  EchoLine(line);
+  // A box shown for real is told by the dialog code that shows it; one
+  // answered here is never shown, so the driver tells it, with its answer.
+  if (rec.answer)
+    EchoLine("message box \"" + rec.caption + "\": " + one_line(rec.text) + " -> " + answer_name(rec.answer));
   st.boxes.push_back(rec);
   return rec.answer;
 }

@@ -187,9 +187,11 @@ TEST(HeadlessMessageBox, ScriptMatchesByTextInOrderThenTheDefault) {
   EXPECT_EQ(boxes[1].flags, 0x10u);
   EXPECT_EQ(boxes[2].flags, 0x24u);
   EXPECT_EQ(boxes[4].answer, 2);
+  // Only the boxes answered here are told; the others are told by whoever shows them.
   auto lines = pb::headless::EchoedLines();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "message box \"\": Post Bell could not log in to Mail. / Exiting. -> OK");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "message box \"\": Post Bell could not log in to Mail. / Exiting. -> OK");
+  EXPECT_EQ(lines[3], "message box \"Postbell\": Stop Post Bell notification? -> Cancel");
   pb::headless::ClearMessageBoxes();
   EXPECT_TRUE(pb::headless::MessageBoxes().empty());
 }
@@ -208,15 +210,14 @@ TEST(HeadlessMessageBox, DefaultAnswerFromTheEnvironment) {
   }
 }
 
-TEST(HeadlessEcho, LinesOfTheCoreAndMessageBoxesAreKeptInOrder) {
+TEST(HeadlessEcho, LinesOfTheCoreAndScriptedMessageBoxesAreKeptInOrder) {
   TestDesktop desk;
-  // The window manager tells caption changes itself; the driver adds the
-  // message boxes it is asked about.
   Driver().Echo("caption \"Postbell - 1 Unread\"");
+  pb::headless::SetDefaultMessageBoxAnswer(6);
   Driver().MessageBoxScript("Stop Post Bell notification?", "Postbell", 0x24);
   auto lines = pb::headless::EchoedLines();
   std::vector<std::string> want = {"caption \"Postbell - 1 Unread\"",
-                                   "message box \"Postbell\": Stop Post Bell notification?"};
+                                   "message box \"Postbell\": Stop Post Bell notification? -> Yes"};
   EXPECT_EQ(lines, want);
 }
 
