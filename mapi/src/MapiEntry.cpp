@@ -43,7 +43,7 @@ ULONG guarded(F&& f) noexcept {
 template <typename F>
 ULONG with_session(LHANDLE h, F&& f) noexcept {
   return guarded([&]() -> ULONG {
-    pbmapi::Session* s = pbmapi::find_session(h);
+    std::shared_ptr<pbmapi::Session> s = pbmapi::find_session(h);
     if (s == nullptr) return MAPI_E_INVALID_SESSION;
     return f(*s);
   });

@@ -17,7 +17,7 @@ namespace pbmapi {
 namespace {
 
 struct SessionTable {
-  std::map<LHANDLE, std::unique_ptr<Session>> live;
+  std::map<LHANDLE, std::shared_ptr<Session>> live;
   LHANDLE next = 1;
 };
 
@@ -36,9 +36,9 @@ LHANDLE add_session(std::unique_ptr<Session> s) {
   return h;
 }
 
-Session* find_session(LHANDLE h) {
+std::shared_ptr<Session> find_session(LHANDLE h) {
   auto it = table().live.find(h);
-  return it == table().live.end() ? nullptr : it->second.get();
+  return it == table().live.end() ? nullptr : it->second;
 }
 
 bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }

@@ -50,9 +50,12 @@ class Session {
   std::string m_password;
 };
 
-// The live sessions by handle; handles are never 0 and never reused.
+// The live sessions by handle; handles are never 0 and never reused. A
+// call holds its session, so a logoff from inside that call's dialog (the
+// caller's message loop runs there) ends the session only once the call
+// has returned.
 LHANDLE add_session(std::unique_ptr<Session> s);
-Session* find_session(LHANDLE h);
+std::shared_ptr<Session> find_session(LHANDLE h);
 bool remove_session(LHANDLE h);
 
 }  // namespace pbmapi

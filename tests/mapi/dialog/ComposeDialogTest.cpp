@@ -16,7 +16,10 @@ namespace mapitest {
 namespace {
 
 constexpr UINT kAct = WM_USER + 7;
-enum class Action { TypeAndSend, Cancel, SignInAs, CancelSignIn };
+enum class Action { TypeAndSend, Cancel, SignInAs, CancelSignIn, LogoffThenSend };
+// For the action that ends the session from inside the dialog.
+MapiLib* g_lib = nullptr;
+LHANDLE g_session = 0;
 Action g_action;
 std::string g_seen_to, g_seen_subject;
 
@@ -69,7 +72,12 @@ LRESULT CALLBACK user_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   g_seen_to = text_of(control(dlg, 101));
   g_seen_subject = text_of(control(dlg, 104));
   render(dlg, "mapi-compose-window.png");
-  if (g_action == Action::TypeAndSend) {
+  if (g_action == Action::LogoffThenSend) {
+    // The caller's own message loop may end the session while the window
+    // is up (its main window closing, say).
+    g_lib->Logoff(g_session, 0, 0, 0);
+    PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  } else if (g_action == Action::TypeAndSend) {
     SetWindowText(control(dlg, 101), "Typed Reader <typed@example.org>");
     SetWindowText(control(dlg, 104), "typed subject");
     PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
@@ -142,6 +150,19 @@ TEST_F(ComposeDialog, CancelSendsNothing) {
   if (rc == MAPI_E_NOT_SUPPORTED) GTEST_SKIP() << "built without the dialog manager";
   EXPECT_EQ(rc, (ULONG)MAPI_USER_ABORT);
   EXPECT_FALSE(fs::exists(root / "args"));
+}
+
+TEST_F(ComposeDialog, LogoffFromInsideTheWindowEndsTheSessionOnlyAfterTheCall) {
+  g_lib = lib;
+  g_session = session;
+  ULONG rc = send_with_dialog(Action::LogoffThenSend);
+  if (rc == MAPI_E_NOT_SUPPORTED) GTEST_SKIP() << "built without the dialog manager";
+  EXPECT_EQ(rc, (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(slurp(root / "args"), "--\nann@example.org\n");
+  char found[512];
+  EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), 0, 0, found),
+            (ULONG)MAPI_E_INVALID_SESSION);
+  session = 0;
 }
 
 // An unknown profile with MAPI_LOGON_UI: the logon dialog, pre-filled with
