@@ -199,6 +199,18 @@ TEST_F(FileDialog, FilterComboChangesTheListAndCancelReturnsFalse) {
   EXPECT_FALSE(GetOpenFileName(&ofn));
   EXPECT_EQ(g.files, (std::vector<std::string>{"Bell.WAV", "chime.wav", "notes.txt"}));
 
+  // Saving over an existing file asks first; No keeps the dialog open.
+  g = HookLog{};
+  ofn = Request("");
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
+  pb::headless::ScriptMessageBox("already exists", IDNO);
+  pb::headless::ScriptMessageBox("already exists", IDYES);
+  g.input = typed("chime") + std::vector<unsigned>{VK_RETURN, VK_RETURN};
+  ofn.lpstrDefExt = "wav";
+  EXPECT_TRUE(GetSaveFileName(&ofn));
+  EXPECT_EQ(std::string(file), (folder / "chime.wav").string());
+  EXPECT_EQ(pb::headless::MessageBoxes().size(), 3u) << "asked twice";
+
   OPENFILENAME small = ofn;
   small.lStructSize = 8;
   EXPECT_FALSE(GetOpenFileName(&small));

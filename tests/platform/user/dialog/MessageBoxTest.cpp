@@ -32,12 +32,14 @@ struct Drive {
   static std::string png;              // when set: render the box there first
   static HWND box;
   static bool marked;
+  static RECT rect;  // the box's window rectangle while it was up
   static LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_TIMER && w == 3) {
       KillTimer(h, 3);
       for (const auto& info : pb::headless::Windows())
         if (info.message_box && info.visible) box = plat::user::WindowFromId(info.id), marked = true;
       if (!box) return 0;
+      GetWindowRect(box, &rect);
       if (!png.empty()) {
         plat::user::UpdateAllWindows();
         EXPECT_TRUE(pb::headless::SavePng(plat::user::IdFromWindow(box), png));
@@ -52,6 +54,7 @@ std::vector<unsigned> Drive::keys;
 std::string Drive::png;
 HWND Drive::box = nullptr;
 bool Drive::marked = false;
+RECT Drive::rect{};
 
 class ShownBoxes : public MessageBoxes {
  protected:
@@ -108,6 +111,21 @@ TEST_F(ShownBoxes, KeysAnswerByTheKindOfBox) {
   for (const auto& line : pb::headless::EchoedLines())
     echoed = echoed || line.find("Stop Post Bell notification?") != std::string::npos;
   EXPECT_TRUE(echoed);
+}
+
+TEST_F(ShownBoxes, LongTextWrapsWithinFiveEighthsOfTheScreen) {
+  pb::test::Watchdog dog(60, "message box wrapping");
+  pb::headless::SetScreenSize(800, 600);
+  EXPECT_EQ(Run(MB_OK, {VK_RETURN}, "Short."), IDOK);
+  RECT small = Drive::rect;
+  std::string long_text;
+  for (int i = 0; i < 40; ++i) long_text += "You must re-start Mail for the modification to take effect. ";
+  EXPECT_EQ(Run(MB_OK | MB_ICONINFORMATION, {VK_RETURN}, long_text.c_str()), IDOK);
+  RECT big = Drive::rect;
+  EXPECT_LE(big.right - big.left, 800 * 5 / 8 + 40) << "the text wraps instead of widening the box";
+  EXPECT_GT(big.bottom - big.top, 4 * (small.bottom - small.top)) << "many lines";
+  EXPECT_LE(big.right, 800);
+  EXPECT_GE(big.left, 0) << "centred on the screen";
 }
 
 TEST_F(ShownBoxes, QuestionBoxRendersInTheClassicLook) {
