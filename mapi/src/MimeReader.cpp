@@ -2,6 +2,8 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "mapi.h"
@@ -261,6 +263,13 @@ void mime_init() {
 }
 
 std::string message_type_of(const std::string& headers) {
+  // Most mail is ordinary: without either marker somewhere in the header
+  // text there is nothing for the parser to find.
+  auto has = [&](const char* needle) {
+    return std::search(headers.begin(), headers.end(), needle, needle + strlen(needle),
+                       [](char a, char b) { return g_ascii_tolower(a) == g_ascii_tolower(b); }) != headers.end();
+  };
+  if (!has(kMessageTypeHeader) && !has("multipart/report")) return PB_MAPI_TYPE_NOTE;
   mime_init();
   GRef<GMimeMessage> msg(construct(headers));
   if (msg.p == nullptr) return PB_MAPI_TYPE_NOTE;
