@@ -26,6 +26,7 @@ ON_WM_CREATE()
 ON_WM_TIMER()
 ON_COMMAND(kCheckNowCommand, OnCheckNow)
 ON_MESSAGE(WM_PB_SHOWAGAIN, OnShowAgain)
+ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -165,14 +166,24 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   ::ReleaseDC(m_hWnd, dc);
   nNextPopSlot = 1;
 
-  if (IsIconic()) {
+  // The window manager makes a frame iconic only after its creation; the
+  // start-up show command says whether it is about to be.
+  CWinApp* app = AfxGetApp();
+  bool started_minimised = app && (app->m_nCmdShow == SW_SHOWMINIMIZED || app->m_nCmdShow == SW_MINIMIZE ||
+                                   app->m_nCmdShow == SW_SHOWMINNOACTIVE);
+  if (IsIconic() || started_minimised) {
     std::string pos = AppProfile().GetProfileString(szSettingsSection, "IconPosition", nullptr);
     if (!pos.empty()) {
       ParseIconPosition(pos.c_str(), &rcIconPos);
       bIconPosFixed = 1;
       ::MoveWindow(m_hWnd, rcIconPos.left, rcIconPos.top, rcIconPos.right - rcIconPos.left,
                    rcIconPos.bottom - rcIconPos.top, TRUE);
-      if (IsIconic()) {
+      // The window manager makes a frame iconic only after its creation; the
+  // start-up show command says whether it is about to be.
+  CWinApp* app = AfxGetApp();
+  bool started_minimised = app && (app->m_nCmdShow == SW_SHOWMINIMIZED || app->m_nCmdShow == SW_MINIMIZE ||
+                                   app->m_nCmdShow == SW_SHOWMINNOACTIVE);
+  if (IsIconic() || started_minimised) {
         // Setting the same caption again draws the icon title at the new place.
         char caption[kPathSize];
         ::GetWindowText(m_hWnd, caption, sizeof caption);
@@ -188,7 +199,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CheckMailActivation();
 
   settle_logon_profile();
-  CWinApp* app = AfxGetApp();
   if (app && app->m_lpCmdLine && app->m_lpCmdLine[0]) {
     ParseLogonOptions(app->m_lpCmdLine);
     HideLogonPassword();
@@ -213,6 +223,14 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
 void CMainFrame::OnCheckNow() { ::OnCheckNow(); }
 
 LRESULT CMainFrame::OnShowAgain(WPARAM, LPARAM) { return ::OnShowAgain(); }
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+  // An iconic main window always lands at its saved place.
+  if (nType == SIZE_MINIMIZED && bIconPosFixed)
+    ::MoveWindow(m_hWnd, rcIconPos.left, rcIconPos.top, rcIconPos.right - rcIconPos.left,
+                 rcIconPos.bottom - rcIconPos.top, TRUE);
+  CFrameWnd::OnSize(nType, cx, cy);
+}
 
 void CMainFrame::OnClose() {
   if (!bExitNoConfirm && AppSettings.ConfirmExits) {

@@ -4,8 +4,9 @@
 // cycle.
 //
 // Not built yet: the system-menu commands, the menu commands and their
-// dialogs, WM_INITMENUPOPUP, WM_SIZE, WM_QUERYENDSESSION and the colour
-// change; the close question and the end of the session are here.
+// dialogs, WM_INITMENUPOPUP, WM_QUERYENDSESSION and the colour change; the
+// icon's saved place, the close question and the end of the session are
+// here.
 #pragma once
 
 #include "CFrameWnd.h"
@@ -26,6 +27,7 @@ class CMainFrame : public CFrameWnd {
   void OnTimer(UINT nIDEvent);
   void OnCheckNow();
   LRESULT OnShowAgain(WPARAM, LPARAM);
+  void OnSize(UINT nType, int cx, int cy);
   void OnClose();
   void OnDestroy();
 

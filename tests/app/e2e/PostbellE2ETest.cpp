@@ -25,6 +25,8 @@ namespace {
 struct ListedWindow {
   std::string cls, title;
   bool visible = false;
+  bool iconic = false;
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 class PostbellE2E : public ::testing::Test {
@@ -79,9 +81,27 @@ class PostbellE2E : public ::testing::Test {
       w.cls = f[2];
       w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
       w.visible = f[4] == "visible";
+      if (f.size() >= 7) {
+        w.iconic = f[5] == "iconic";
+        std::istringstream(f[6]) >> w.x >> w.y >> w.width >> w.height;
+      }
       out.push_back(w);
     }
     return out;
+  }
+  static ListedWindow Main() {
+    for (const ListedWindow& w : List())
+      if (w.cls == "Postbell") return w;
+    return {};
+  }
+  std::string Setting(const char* key) {
+    char buf[260] = "";
+    std::ifstream in(desktop_.WinDir() + "/POSTBELL.INI");
+    std::string line, want = std::string(key) + "=";
+    while (std::getline(in, line))
+      if (line.rfind(want, 0) == 0) return line.substr(want.size());
+    (void)buf;
+    return "(absent)";
   }
   static std::string MainTitle() {
     for (const ListedWindow& w : List())
@@ -186,11 +206,71 @@ TEST_F(PostbellE2E, NoLogonPossibleShowsTheMessageAndEnds) {
   };
   for (const Case& c : {Case{lonely + "/postbell", {}}, Case{"", {"-uNoSuchProfile"}}}) {
     Process& p = Start(c.args, {"POSTBELL_MSGBOX_DEFAULT=ok"}, c.program);
+    if (!c.args.empty()) {
+      // Simple MAPI asks for the unknown profile's sign-in: the user cancels.
+      bool asked = false;
+      for (int i = 0; i < 100 && !asked; ++i) {
+        for (const ListedWindow& w : List()) asked = asked || w.title == "Mail Sign In";
+        if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      ASSERT_TRUE(asked) << p.Stderr();
+      pb::test::RunDesktopctl({"key", "Mail Sign In", "escape"});
+    }
     EXPECT_EQ(pb::test::WaitExit(&p, 60), 0) << p.Stderr();
     std::string err = p.Stderr();
     EXPECT_NE(err.find("Post Bell could not log in to Mail."), std::string::npos) << err;
     EXPECT_EQ(err.find("Stop Post Bell notification?"), std::string::npos) << "no exit question";
   }
+}
+
+TEST_F(PostbellE2E, MainWindowTakesItsSizeFromTheDialogUnitsAndWarnsWhenAllNotificationIsOff) {
+  WriteSettings("AlertMinutes=5 sec\nSoundFileName=0\nPopup=No\nAlwaysOnTop=0\n");
+  Process& first = Start({}, {"POSTBELL_MSGBOX_DEFAULT=ok"});
+  ASSERT_TRUE(WaitTitle("Postbell"));
+  ListedWindow w = Main();
+  // Dialog base units of 6 x 13: x = 15 bx, y = 60 by / 8, width = 197 bx / 4,
+  // height = 19 text lines.
+  EXPECT_EQ(w.x, 90);
+  EXPECT_EQ(w.y, 97);
+  EXPECT_EQ(w.width, 295);
+  EXPECT_EQ(w.height % 19, 0) << w.height;
+  std::string err = first.Stderr();
+  size_t at = err.find("You have disabled all notification!");
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find("You have disabled all notification!", at + 1), std::string::npos) << "once";
+}
+
+TEST_F(PostbellE2E, MinimisedStartPutsTheIconAtItsSavedPlace) {
+  WriteSettings("AlertMinutes=5 sec\nIconPosition=10 20 42 52\n");
+  Start({}, {"POSTBELL_SHOWCMD=7"});
+  ASSERT_TRUE(WaitTitle("Postbell"));
+  ListedWindow w = Main();
+  EXPECT_TRUE(w.iconic);
+  // The desktop lists an icon with the room of its title under it: the
+  // 32-pixel icon at left 20, top 10 stands centred in that cell.
+  EXPECT_EQ(w.y, 10);
+  EXPECT_EQ(w.x + w.width / 2, 20 + 32 / 2) << w.x << " " << w.width;
+}
+
+TEST_F(PostbellE2E, ExitWithoutARunningCopyStartsNothing) {
+  fs::remove(desktop_.WinDir() + "/POSTBELL.INI");
+  Process& p = Start({"-d", "Exit"});
+  EXPECT_EQ(pb::test::WaitExit(&p, 30), 0);
+  EXPECT_TRUE(List().empty());
+  EXPECT_FALSE(fs::exists(desktop_.WinDir() + "/POSTBELL.INI")) << "nothing written";
+}
+
+TEST_F(PostbellE2E, ExchangeDefaultProfileReplacesTheStoredOneAndLogsOn) {
+  // MAPI.DLL of version 4 makes this the Exchange client's setting.
+  fs::create_directories(desktop_.WinDir() + "/mapi");
+  std::ofstream(desktop_.WinDir() + "/mapi/profiles.ini")
+      << "[Defaults]\nDefaultProfile=Work\n\n[Work]\nStore=" << maildir_ << "\n";
+  WriteSettings("AlertMinutes=5 sec\nProfile=Old\n");
+  AddMessage(1);
+  // No MAILDIR: the store comes from the profile.
+  Start({}, {"MAILDIR="});
+  EXPECT_TRUE(WaitTitle("Postbell - 1 Unread")) << MainTitle();
+  EXPECT_EQ(Setting("Profile"), "Work");
 }
 
 }  // namespace
