@@ -271,9 +271,8 @@ TEST_F(X11Core, SecondProgramPostsToTheFirst) {
   EXPECT_TRUE(first.WaitForLine("command 800 0", 20)) << first.Output();
 }
 
-// HWND_TOPMOST through the whole platform: another program's window that
-// raises itself stays below, with and without a window manager.
-class X11CoreTopmost : public X11Core, public ::testing::WithParamInterface<bool> {
+// Cases run with and without a window manager.
+class X11CoreManaged : public X11Core, public ::testing::WithParamInterface<bool> {
   void SetUp() override {
     X11Core::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -286,7 +285,9 @@ class X11CoreTopmost : public X11Core, public ::testing::WithParamInterface<bool
   }
 };
 
-TEST_P(X11CoreTopmost, TopmostDialogStaysAboveARaisingWindow) {
+// HWND_TOPMOST through the whole platform: another program's window that
+// raises itself stays below.
+TEST_P(X11CoreManaged, TopmostDialogStaysAboveARaisingWindow) {
   Child app({App(), "topmost", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
   Child peer({std::string(PB_TESTS_DIR) + "/pb_x11_peer", "PbRaiser", "Raiser"}, Env("x11"));
@@ -321,7 +322,31 @@ TEST_P(X11CoreTopmost, TopmostDialogStaysAboveARaisingWindow) {
   plat::drv::ResetDriver();
 }
 
-INSTANTIATE_TEST_SUITE_P(Manager, X11CoreTopmost, ::testing::Values(false, true),
+// Dragging the caption with the mouse moves the window by as much.
+TEST_P(X11CoreManaged, CaptionDragMovesTheWindow) {
+  Child app({App(), "dialog", "-"}, Env("x11"));
+  ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
+  ASSERT_TRUE(HasFocus("#32770"));
+  Window w = pb::x11test::FindByClass(m_dpy, "#32770");
+  auto place = [&] {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_dpy, w, DefaultRootWindow(m_dpy), 0, 0, &x, &y, &child);
+    return std::make_pair(x, y);
+  };
+  auto before = place();
+  auto r = RunTool({"xdotool", "mousemove", "--window", std::to_string(w), "60", "10", "mousedown", "1", "sleep", "0.1",
+                    "mousemove_relative", "--", "20", "10", "sleep", "0.1", "mousemove_relative", "--", "20", "15",
+                    "sleep", "0.1", "mouseup", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::pair<int, int> after;
+  EXPECT_TRUE(wait_for([&] {
+    after = place();
+    return after.first == before.first + 40 && after.second == before.second + 25;
+  })) << "from " << before.first << "," << before.second << " to " << after.first << "," << after.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Manager, X11CoreManaged, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
 }  // namespace

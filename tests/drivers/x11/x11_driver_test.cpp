@@ -433,6 +433,28 @@ TEST_F(X11Driver, ProcessesFindAndReachEachOther) {
   EXPECT_TRUE(PumpUntil([&] { return !find_remote(*m_d, "PbPeer").found; }));
 }
 
+// Other processes ask a window of ours for its last active pop-up: the
+// owned window activated last, while it shows; else the window itself.
+TEST_F(X11Driver, LastActivePopupIsTheNewestShownOwnedWindow) {
+  Window owner = Show(Info(10, "PbOwner", 0, 0, 50, 50));
+  TopLevelInfo popup = Info(11, "PbPopup", 60, 0, 40, 40);
+  popup.owner = 10;
+  Window pop = Show(popup);
+  ASSERT_NE(owner, 0u);
+  ASSERT_NE(pop, 0u);
+  EXPECT_EQ(m_d->RemoteLastActivePopup(owner), owner) << "nothing activated yet";
+  m_d->WindowActivate(11);
+  EXPECT_EQ(m_d->RemoteLastActivePopup(owner), pop);
+  Window transient = 0;
+  EXPECT_TRUE(XGetTransientForHint(m_dpy, pop, &transient));
+  EXPECT_EQ(transient, owner) << "managers keep the pop-up with its owner";
+  popup.visible = false;
+  m_d->WindowChanged(popup);
+  EXPECT_EQ(m_d->RemoteLastActivePopup(owner), owner) << "a hidden pop-up does not count";
+  m_d->WindowDestroyed(11);
+  EXPECT_EQ(m_d->RemoteLastActivePopup(owner), owner);
+}
+
 // ---- stacking ----
 
 class X11Stacking : public X11Driver, public ::testing::WithParamInterface<bool> {
