@@ -273,4 +273,22 @@ TEST_F(PostbellE2E, ExchangeDefaultProfileReplacesTheStoredOneAndLogsOn) {
   EXPECT_EQ(Setting("Profile"), "Work");
 }
 
+TEST_F(PostbellE2E, OldMapiOnWindows95AsksOnceWhetherTheClientIsMsMail32) {
+  // A copy of the program beside a MAPI.DLL of version 3 (the old MAPI).
+  std::string folder = desktop_.Root() + "/oldmapi";
+  fs::create_directories(folder);
+  fs::copy_file(pb::test::BinDir() + "/postbell", folder + "/postbell");
+  fs::copy_file(std::string(PB_MAPI_COPIES) + "/v3/MAPI.DLL", folder + "/MAPI.DLL");
+  AddMessage(1);
+  Process& p = Start({}, {"POSTBELL_WINVER=3.95", "POSTBELL_MSGBOX_DEFAULT=yes"}, folder + "/postbell");
+  EXPECT_TRUE(pb::test::WaitForFileText(desktop_.WinDir() + "/POSTBELL.INI", "Mail32=1", 60)) << p.Stderr();
+  EXPECT_NE(p.Stderr().find("Is your mail program MSMAIL32.EXE?"), std::string::npos) << p.Stderr();
+  // Microsoft Mail's logon then waits for its spooler; this test is done.
+  pb::test::KillAndReap(&p);
+
+  Process& again = Start({}, {"POSTBELL_WINVER=3.95", "POSTBELL_MSGBOX_DEFAULT=yes"}, folder + "/postbell");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(again.Stderr().find("MSMAIL32.EXE"), std::string::npos) << "asked again";
+}
+
 }  // namespace
