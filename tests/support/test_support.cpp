@@ -46,7 +46,10 @@ void forget_child(pid_t pid) {
     }
 }
 
-const char* const kVars[] = {"POSTBELL_WINDIR", "POSTBELL_DESKTOP", "POSTBELL_DRIVER", "POSTBELL_CLOCK"};
+// What the fixture sets, and what it clears so that every test starts from
+// the driver's defaults whatever the caller's environment holds.
+const char* const kVars[] = {"POSTBELL_WINDIR", "POSTBELL_DESKTOP", "POSTBELL_DRIVER",
+                             "POSTBELL_CLOCK",  "POSTBELL_SCREEN",  "POSTBELL_MSGBOX_DEFAULT"};
 
 }  // namespace
 
@@ -72,6 +75,8 @@ TestDesktop::TestDesktop(Clock clock) {
   setenv("POSTBELL_DESKTOP", m_desktop.c_str(), 1);
   setenv("POSTBELL_DRIVER", "headless", 1);
   unsetenv("POSTBELL_CLOCK");
+  unsetenv("POSTBELL_SCREEN");
+  unsetenv("POSTBELL_MSGBOX_DEFAULT");
   plat::drv::ResetDriver();
   pb::headless::Reset();
   if (clock == Clock::Virtual) pb::headless::UseVirtualClock(kStartTick, kStartWall);

@@ -18,7 +18,8 @@ namespace pb::test {
 enum class Clock { Real, Virtual };
 
 // Makes a temporary folder holding windows/ (POSTBELL_WINDIR) and desktop/
-// (POSTBELL_DESKTOP), sets POSTBELL_DRIVER=headless, and resets the driver
+// (POSTBELL_DESKTOP), sets POSTBELL_DRIVER=headless, clears POSTBELL_CLOCK,
+// POSTBELL_SCREEN and POSTBELL_MSGBOX_DEFAULT, and resets the driver
 // so the next Driver() opens the headless one on that desktop. With
 // Clock::Virtual the driver starts on a virtual clock (tick 1 000 000, wall
 // 2024-03-01 09:00:00 UTC). The destructor kills what Spawn started, resets
