@@ -1,5 +1,7 @@
 // Activation of top-level windows, keyboard focus, enabling, mouse capture
 // and the caption flash.
+#include <vector>
+
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 
@@ -14,6 +16,13 @@ void activate(Window* w, int how) {
   }
   HWND old_h = s.active;
   s.active = new_h;
+  // The program as a whole gains or loses the activation.
+  if (!old_h || !new_h) {
+    std::vector<HWND> tops;
+    for (auto& t : s.top_levels) tops.push_back(t->hwnd);
+    for (HWND t : tops) send(t, WM_ACTIVATEAPP, new_h ? TRUE : FALSE, 0);
+    if (s.active != new_h) return;
+  }
   if (Window* old = get(old_h)) {
     send(old_h, WM_NCACTIVATE, FALSE, 0);
     if (get(old_h)) send(old_h, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->iconic), reinterpret_cast<LPARAM>(new_h));

@@ -210,6 +210,31 @@ TEST_F(FocusShowTest, ClickActivatesUnlessTheWindowAnswersNoActivate) {
   EXPECT_EQ(GetActiveWindow(), other);
 }
 
+TEST_F(FocusShowTest, ActivateAppWhenTheProgramGainsOrLosesTheDesktop) {
+  HWND a = Top("a");
+  HWND b = Top("b");
+  Recorder rec;
+  rec.Only({WM_ACTIVATEAPP});
+  SetActiveWindow(a);  // between our own windows: nothing
+  EXPECT_TRUE(rec.Seen_().empty());
+  plat::drv::Event e;
+  e.type = plat::drv::EventType::FocusOut;
+  e.window = plat::user::IdFromWindow(a);
+  pb::headless::Inject(e);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_EQ(rec.Seen_().size(), 2u);  // both windows hear it
+  EXPECT_EQ(rec.Seen_()[0].wparam, static_cast<WPARAM>(FALSE));
+  rec.Clear();
+  e.type = plat::drv::EventType::FocusIn;
+  e.window = plat::user::IdFromWindow(b);
+  pb::headless::Inject(e);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+  ASSERT_EQ(rec.Seen_().size(), 2u);
+  EXPECT_EQ(rec.Seen_()[0].wparam, static_cast<WPARAM>(TRUE));
+}
+
 TEST_F(FocusShowTest, FlashWindowTogglesAndReportsTheLook) {
   HWND w = Top("flash");
   ASSERT_EQ(GetActiveWindow(), w);
