@@ -25,10 +25,11 @@ void erase_background(Window* w, HDC dc) {
 }
 
 // The mouse loop of SC_MOVE and SC_SIZE: the frame follows the pointer
-// until the button is released; Escape puts it back.
-void track_move_size(HWND h, int hit, POINT start) {
+// until the button is released; Escape puts it back. True when it moved.
+bool track_move_size(HWND h, int hit, POINT start) {
   Window* w = get(h);
-  if (!w) return;
+  if (!w) return false;
+  bool moved = false;
   RECT orig = w->iconic ? RECT{w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize}
                         : w->rect;
   HWND old_capture = SetCapture(h);
@@ -57,6 +58,7 @@ void track_move_size(HWND h, int hit, POINT start) {
         if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min(orig.top + dy, orig.bottom - min_h);
         if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom = std::max(orig.bottom + dy, orig.top + min_h);
       }
+      if (dx || dy) moved = true;
       MoveWindow(h, r.left, r.top, rect_w(r), rect_h(r), TRUE);
       if (up) break;
       continue;
@@ -78,6 +80,14 @@ void track_move_size(HWND h, int hit, POINT start) {
   }
   if (GetCapture() == h) ReleaseCapture();
   if (quit) PostQuitMessage(static_cast<int>(m.wParam));
+  return moved;
+}
+
+// A double click already waiting for the window (the second press of it).
+bool double_click_queued(HWND h) {
+  for (auto& q : S().input)
+    if (q.msg.hwnd == h && q.msg.message == WM_NCLBUTTONDBLCLK) return true;
+  return false;
 }
 
 LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
@@ -103,7 +113,14 @@ LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
       if (!code) return 0;  // moving and sizing by keyboard is not offered
       int hit = cmd == SC_MOVE ? HTCAPTION : code - 1 + HTLEFT;
       POINT start{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-      track_move_size(h, hit, start);
+      bool moved = track_move_size(h, hit, start);
+      // A click on an icon that did not drag it opens its system menu,
+      // above the icon, as the original platform does.
+      if ((w = get(h)) && w->iconic && cmd == SC_MOVE && !moved && (w->style & WS_SYSMENU) &&
+          !double_click_queued(h)) {
+        RECT tile = icon_tile_rect(w);
+        track_menu(h, GetSystemMenu(h, FALSE), tile.left, tile.top, true, -1, TPM_BOTTOMALIGN);
+      }
       return 0;
     }
     case SC_KEYMENU: {

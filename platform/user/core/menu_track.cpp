@@ -35,6 +35,8 @@ struct Tracking {
   bool chose = false;
   UINT chosen = 0;
   bool chosen_system = false;
+  MSG replay{};           // a double click on the owner that closed the menu
+  bool has_replay = false;
 };
 
 Tracking* g_track = nullptr;
@@ -446,7 +448,15 @@ void on_mouse(const MSG& m) {
     }
     return;
   }
-  if (down) t.done = true;  // a press anywhere else cancels the menu
+  if (down) {
+    t.done = true;  // a press anywhere else cancels the menu
+    // A double click on the owner's icon or caption still counts: the
+    // first click opened this menu, the second must reach the window.
+    if (m.message == WM_NCLBUTTONDBLCLK && m.hwnd == t.owner) {
+      t.replay = m;
+      t.has_replay = true;
+    }
+  }
 }
 
 }  // namespace
@@ -509,6 +519,7 @@ UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item,
     if (get(owner)) send(owner, WM_EXITMENULOOP, 0, 0);
   }
   if (quit) PostQuitMessage(static_cast<int>(m.wParam));
+  if (t.has_replay && get(owner)) PostMessage(owner, t.replay.message, t.replay.wParam, t.replay.lParam);
   if (!t.chose) return 0;
   if (!(flags & TPM_RETURNCMD) || bar_item >= 0) {
     if (t.chosen_system) {

@@ -165,13 +165,75 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuAndItsCommandArrivesAsSysCommand) {
   EXPECT_FALSE(GetMenuState(sys, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(MenuTest, ClickOnAnIconOpensItsSystemMenuAboveIt) {
+  HWND w = Top("Postbell");
+  AppendMenu(GetSystemMenu(w, FALSE), MF_STRING, 881, "Save Icon &Posn");
+  ShowWindow(w, SW_MINIMIZE);
+  Pump();
+  static char s_class[16];
+  static RECT s_menu_rect{};
+  s_class[0] = 0;
+  // Looks at what is open once the menu is up, then picks the item by its mnemonic.
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND menu = GetTopWindow(nullptr);
+    GetClassName(menu, s_class, sizeof s_class);
+    GetWindowRect(menu, &s_menu_rect);
+    pb::headless::KeyPress(plat::user::IdFromWindow(GetActiveWindow()), 'P');
+  });
+  Recorder rec;
+  rec.Watch(w);
+  rec.Only({WM_INITMENUPOPUP, WM_SYSCOMMAND});
+  pb::headless::Click(plat::user::IdFromWindow(w), 36, 10);
+  MSG m;
+  for (int guard = 0; guard < 200 && rec.Seen_().size() < 3; ++guard) {
+    if (!GetMessage(&m, nullptr, 0, 0)) break;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  Pump();
+  // The press starts a move (SC_MOVE); released without moving, the menu opens.
+  ASSERT_TRUE(SequenceIs(rec.Seen_(), {{w, WM_SYSCOMMAND}, {w, WM_INITMENUPOPUP}, {w, WM_SYSCOMMAND}}));
+  EXPECT_EQ(rec.Seen_()[0].wparam & 0xFFF0, static_cast<WPARAM>(SC_MOVE));
+  EXPECT_EQ(rec.Seen_()[2].wparam, 881u);
+  EXPECT_STREQ(s_class, "#32768");
+  RECT icon;
+  GetWindowRect(w, &icon);
+  EXPECT_LE(s_menu_rect.bottom, icon.top);  // above the icon at the bottom of the screen
+  EXPECT_TRUE(IsIconic(w));
+}
+
+TEST_F(MenuTest, SecondClickOfADoubleClickClosesTheIconsMenuAndRestores) {
+  static HWND w = nullptr;
+  w = Top("Postbell");
+  ShowWindow(w, SW_MINIMIZE);
+  Pump();
+  // The second press comes while the menu of the first click is open.
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(nullptr, id);
+    pb::headless::Click(plat::user::IdFromWindow(w), 36, 10);
+  });
+  pb::headless::Click(plat::user::IdFromWindow(w), 36, 10);
+  // The watchdog: a steady tick keeps the loop below from waiting for good,
+  // and Escape closes a menu left open.
+  SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT, DWORD) {
+    pb::headless::KeyPress(plat::user::IdFromWindow(w), VK_ESCAPE);
+  });
+  MSG m;
+  for (int guard = 0; guard < 200 && IsIconic(w) && GetMessage(&m, nullptr, 0, 0); ++guard) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_FALSE(IsIconic(w));
+}
+
 TEST_F(MenuTest, OwnerDestroyedByItsTimerWhileItsMenuIsOpen) {
   static HWND victim = nullptr;
   victim = CreateWindow(PlainClass(), "doomed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
                         LoadMenu(nullptr, MAKEINTRESOURCE(2)), nullptr, nullptr);
   Pump();
   // The check timer of the owner fires inside the menu's loop and closes it.
-  SetTimer(nullptr, 0, 1000, [](HWND, UINT id, UINT, DWORD) {
+  SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT id, DWORD) {
     KillTimer(nullptr, id);
     DestroyWindow(victim);
   });
@@ -206,7 +268,7 @@ TEST_F(MenuTest, TrackPopupMenuByMouseAndMenuSelectPrompts) {
   };
   SetTimer(nullptr, 0, 10, Click::at);
   // The watchdog: if the click misses, Escape ends the menu after a while.
-  SetTimer(nullptr, 0, 5000, [](HWND, UINT id, UINT, DWORD) {
+  SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT id, DWORD) {
     KillTimer(nullptr, id);
     pb::headless::KeyPress(plat::user::IdFromWindow(GetActiveWindow()), VK_ESCAPE);
   });
