@@ -79,6 +79,8 @@ typedef intptr_t LONG_PTR;
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
+// WM_CHAR / WM_SYSCHAR: wParam is the character's Unicode code point (the
+// ASCII code for ASCII); the driver's typed text is UTF-8.
 #define WM_CHAR 0x0102
 #define WM_DEADCHAR 0x0103
 #define WM_SYSKEYDOWN 0x0104
@@ -94,6 +96,10 @@ typedef intptr_t LONG_PTR;
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+// WM_MENUSELECT: wParam = MAKEWPARAM(command id, or the index of a pop-up,
+// MF_ flags), lParam = the menu holding the item; flags 0xFFFF with a null
+// menu when the menu closes. WM_INITMENUPOPUP: wParam = the pop-up,
+// lParam = MAKELPARAM(its index, TRUE for the system menu).
 #define WM_MENUSELECT 0x011F
 #define WM_MENUCHAR 0x0120
 #define WM_ENTERIDLE 0x0121
