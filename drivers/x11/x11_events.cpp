@@ -222,6 +222,7 @@ void dispatch(XEvent& ev, EventSink sink) {
     case kXFocusIn:
       if (!is_activation(ev.xfocus)) break;
       st.focused = w->xid;
+      w->hidden_with_focus = false;
       if (w->ic) XSetICFocus(w->ic);
       e.type = EventType::FocusIn;
       emit(sink, e);
@@ -230,6 +231,10 @@ void dispatch(XEvent& ev, EventSink sink) {
       if (!is_activation(ev.xfocus)) break;
       if (st.focused == w->xid) st.focused = 0;
       if (w->ic) XUnsetICFocus(w->ic);
+      if (w->hidden_with_focus) {
+        w->hidden_with_focus = false;
+        break;
+      }
       e.type = EventType::FocusOut;
       emit(sink, e);
       break;

@@ -65,6 +65,7 @@ struct XWin {
   bool mapped = false;           // we asked for it to be mapped
   bool viewable = false;         // the server says it is mapped (MapNotify seen)
   bool activate_pending = false; // activated before it could take the focus
+  bool hidden_with_focus = false; // our own unmap took its focus: no news for the core
   int screen_x = 0, screen_y = 0;  // last place the server reported
   int width = 0, height = 0;       // last size the server reported
   // Places and sizes we asked for whose ConfigureNotify has not come yet:
@@ -94,6 +95,7 @@ struct State {
   XIM im = nullptr;
   std::map<Window, std::unique_ptr<XWin>> windows;  // by X id
   Window focused = 0;            // our window that has the input focus, 0 none
+  plat::drv::WinId core_active = 0;  // the window the core last activated
   Time last_time = CurrentTime;  // time of the newest user event, for EWMH requests
   unsigned mods = 0;             // modifier keys held, after the last key event
   // Whether a window manager runs: computed when asked, forgotten when the

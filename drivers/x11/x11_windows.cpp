@@ -101,6 +101,9 @@ void show(XWin& w) {
   XMapWindow(st.dpy, w.xid);
   w.mapped = true;
   st.restack_pending = true;
+  // Shown again while the core still holds it active (it was hidden and
+  // shown without another window taking over): it gets its focus back.
+  if (st.core_active == w.info.id && st.focused != w.xid) w.activate_pending = true;
   // Without a manager the server maps it before it reads the next request,
   // so the focus can follow at once.
   if (w.activate_pending && !WmRunning()) {
@@ -111,6 +114,12 @@ void show(XWin& w) {
 
 void hide(XWin& w) {
   if (!w.mapped) return;
+  // The server moves the focus away by itself; the core has already
+  // decided which window is active now.
+  if (S().focused == w.xid) {
+    w.hidden_with_focus = true;
+    S().focused = 0;
+  }
   // Withdrawing also tells a manager that the window is gone for now.
   XWithdrawWindow(S().dpy, w.xid, S().screen);
   w.activate_pending = false;
@@ -373,6 +382,7 @@ void WindowActivate(plat::drv::WinId id) {
   State& st = S();
   XWin* w = Find(id);
   if (!w) return;
+  st.core_active = id;
   // The owner remembers its last active pop-up for our other processes.
   if (XWin* owner = w->info.owner ? Find(w->info.owner) : nullptr)
     set_cardinals(owner->xid, st.atoms.pb_popup, XA_WINDOW, {static_cast<long>(w->xid)});

@@ -335,6 +335,44 @@ TEST_F(X11Driver, MouseKeysAndTextFromXdotool) {
   for (const auto& e : g_events) EXPECT_NE(e.type, EventType::Text) << "text " << e.text;
 }
 
+// Hiding the active window and showing it again (the core keeps it
+// active meanwhile) must not tell the core it lost activation, and the
+// window must get the keyboard back; a window the core activated since
+// keeps it.
+TEST_F(X11Driver, HideAndShowKeepTheActiveWindow) {
+  TopLevelInfo info = Info(8, "PbHidden", 10, 10, 60, 40);
+  Window xw = Show(info);
+  Window other = Show(Info(9, "PbOther", 100, 10, 60, 40));
+  ASSERT_NE(xw, 0u);
+  m_d->WindowActivate(8);
+  ASSERT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::FocusIn && e.window == 8; }));
+  auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &f, &revert);
+    return f;
+  };
+  g_events.clear();
+  info.visible = false;
+  m_d->WindowChanged(info);
+  ASSERT_TRUE(PumpUntil([&] { return !pb::x11test::WindowViewable(m_dpy, xw); }));
+  info.visible = true;
+  m_d->WindowChanged(info);
+  EXPECT_TRUE(PumpUntil([&] { return focus() == xw; })) << "focus back on the shown window";
+  for (const auto& e : g_events) EXPECT_NE(e.type, EventType::FocusOut) << "window " << e.window;
+
+  m_d->WindowActivate(9);
+  ASSERT_TRUE(PumpUntil([&] { return focus() == other; }));
+  EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::FocusOut && e.window == 8; }))
+      << "a real change of activation is told";
+  info.visible = false;
+  m_d->WindowChanged(info);
+  info.visible = true;
+  m_d->WindowChanged(info);
+  PumpUntil([&] { return pb::x11test::WindowViewable(m_dpy, xw); });
+  EXPECT_EQ(focus(), other) << "showing a window that is not active takes nothing";
+}
+
 // ---- other processes ----
 
 // The directory's entry for `cls`, with `found` false when absent.
