@@ -3,7 +3,9 @@
 // program with one window holds, on a private Xvfb display:
 //   driver only      pb_x11_peer: the x11 driver and nothing else
 //   whole platform   pb_x11_dialog_app: a dialog through the window manager
-// The headless driver's memory is printed beside it for comparison.
+// The headless driver's memory is printed beside it for comparison, and
+// the time the directory takes to list other programs' windows (what
+// FindWindow and EnumWindows cost) with 10 and 100 windows on screen.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/driver.h"
 #include "x_server.h"
 
 #include <X11/Xlib.h>
@@ -120,6 +123,33 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::printf("%-34s idle VmRSS %ld kB\n", "whole platform (dialog), headless", vm_rss_kb(app.Pid()));
   }
+  // The directory: foreign windows mapped by this connection, listed by
+  // the driver in this process.
+  setenv("POSTBELL_DRIVER", "x11", 1);
+  const auto& d = plat::drv::Driver();
+  std::vector<Window> made;
+  for (int n : {10, 100}) {
+    while (static_cast<int>(made.size()) < n) {
+      Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 20, 20, 0, 0, 0);
+      std::string name = "Foreign" + std::to_string(made.size());
+      XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(name.c_str())};
+      XSetClassHint(dpy, w, &hint);
+      XStoreName(dpy, w, name.c_str());
+      XMapWindow(dpy, w);
+      made.push_back(w);
+    }
+    XSync(dpy, False);
+    constexpr int kLists = 20;
+    int listed = 0;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kLists; ++i)
+      d.EnumRemote([](const plat::drv::RemoteWindow&, void* c) { return ++*static_cast<int*>(c) > 0; }, &listed);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kLists;
+    std::printf("directory with %3d windows         one full listing: %7.2f ms (%d listed)\n", n, ms,
+                listed / kLists);
+  }
+  plat::drv::ResetDriver();
+  for (Window w : made) XDestroyWindow(dpy, w);
   XCloseDisplay(dpy);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -33,6 +33,13 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
   return 0;
 }
 
+// Xlib cannot go on once the display has gone (the server ended or the
+// session closed); it would end the process with a message of its own.
+int on_io_error(Display* dpy) {
+  std::fprintf(stderr, "postbell: the connection to display %s was lost; ending\n", DisplayString(dpy));
+  std::_Exit(1);
+}
+
 Atom intern(const char* name) { return XInternAtom(S().dpy, name, False); }
 
 void intern_atoms() {
@@ -110,6 +117,7 @@ bool drv_open() {
   st.dpy = XOpenDisplay(nullptr);
   if (!st.dpy) return false;
   XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_io_error);
   st.screen = DefaultScreen(st.dpy);
   st.root = RootWindow(st.dpy, st.screen);
   if (!choose_visual()) {

@@ -170,21 +170,20 @@ void EnumRemote(plat::drv::RemoteEnumFn fn, void* context) {
     Untrapped();
     return;
   }
-  std::vector<plat::drv::RemoteWindow> found;
   // The root lists its children bottom to top; the directory goes topmost
-  // first.
-  for (unsigned i = n; i-- > 0;) {
-    Window top = children[i];
+  // first. Each window costs a few round trips, so the listing stops as
+  // soon as the caller has what it wanted (FindWindow's first match).
+  std::vector<Window> tops(children, children + n);
+  if (children) XFree(children);
+  for (size_t i = tops.size(); i-- > 0;) {
+    Window top = tops[i];
     if (top == st.wm_check) continue;
     Window client = client_of(top);
     if (!client || client == st.wm_check || FindX(client)) continue;
     plat::drv::RemoteWindow r;
-    if (describe(client, &r)) found.push_back(std::move(r));
+    if (describe(client, &r) && !fn(r, context)) break;
   }
-  if (children) XFree(children);
   Untrapped();
-  for (const auto& r : found)
-    if (!fn(r, context)) break;
 }
 
 bool RemotePost(plat::drv::RemoteId id, uint32_t msg, uint32_t wparam, int32_t lparam) {

@@ -556,6 +556,40 @@ TEST_P(X11Stacking, TopmostStaysAboveAWindowThatRaisesItself) {
   EXPECT_TRUE(PumpUntil([&] { return StackIndex(r) > StackIndex(t); }));
 }
 
+// A foreign program's window (a mail client) is minimised, shown and
+// activated the way the display allows: through the manager when one
+// runs, by mapping and focusing it otherwise.
+TEST_P(X11Stacking, ForeignWindowIsMinimisedShownAndActivated) {
+  Window mail = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 200, 200, 80, 60, 0, 0, 0xffffff);
+  XClassHint hint{const_cast<char*>("mail"), const_cast<char*>("ForeignMail")};
+  XSetClassHint(m_dpy, mail, &hint);
+  XStoreName(m_dpy, mail, "Inbox");
+  XMapWindow(m_dpy, mail);
+  XSync(m_dpy, False);
+  Listed f;
+  ASSERT_TRUE(PumpUntil([&] { return (f = find_remote(*m_d, "ForeignMail")).found && f.w.visible; }));
+  EXPECT_FALSE(f.w.iconic);
+
+  ASSERT_TRUE(m_d->RemoteShow(f.w.id, SW_MINIMIZE));
+  EXPECT_TRUE(PumpUntil([&] { return !pb::x11test::WindowViewable(m_dpy, mail); }));
+  if (GetParam()) {
+    EXPECT_TRUE(PumpUntil([&] { return (f = find_remote(*m_d, "ForeignMail")).w.iconic; }))
+        << "the manager keeps it as an icon";
+    EXPECT_TRUE(f.w.visible) << "an icon still counts as visible";
+  }
+
+  ASSERT_TRUE(m_d->RemoteShow(f.w.id, SW_SHOWNORMAL));
+  EXPECT_TRUE(PumpUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &focus, &revert);
+    return pb::x11test::WindowViewable(m_dpy, mail) && focus == mail;
+  })) << "shown and active";
+  EXPECT_FALSE(find_remote(*m_d, "ForeignMail").w.iconic);
+  XDestroyWindow(m_dpy, mail);
+  XSync(m_dpy, False);
+}
+
 INSTANTIATE_TEST_SUITE_P(Manager, X11Stacking, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
