@@ -5,8 +5,9 @@
 // loop; nothing here is locked.
 //
 // Not done yet: a caption drag under a window manager is a series of moves
-// the core asks for, not _NET_WM_MOVERESIZE; the X bell has no sound
-// choice; there is no clipboard.
+// the core asks for, not _NET_WM_MOVERESIZE (the table has no entry that
+// says a drag begins); a window the manager minimises by itself is not
+// told to the core; the X bell has no sound choice; there is no clipboard.
 #pragma once
 
 // The driver interface first: X.h names three event types as macros that

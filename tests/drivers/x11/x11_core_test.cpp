@@ -208,6 +208,20 @@ TEST_F(X11Core, MessageBoxShowsTheHeadlessPixelsAndTakesReturn) {
   EXPECT_TRUE(app.WaitForLine("answer 6", 20)) << "the default button is Yes: " << app.Output();
 }
 
+// A minimised window is its desktop icon: a small window of its own at the
+// icon's place, drawn as on the headless driver.
+TEST_F(X11Core, IconicWindowShowsItsDesktopIcon) {
+  Image want = HeadlessRender("iconic", "iconic");
+  Child app({App(), "iconic", "-"}, Env("x11"));
+  ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
+  ExpectOnScreen("PbIconic", want, "iconic");
+  XWindowAttributes a{};
+  XGetWindowAttributes(m_dpy, pb::x11test::FindByClass(m_dpy, "PbIconic"), &a);
+  EXPECT_EQ(a.width, want.width);
+  EXPECT_EQ(a.height, want.height);
+  EXPECT_LT(a.width, 300) << "the icon, not the restored window";
+}
+
 // A user clicks, ticks, types (a letter beyond ASCII too) and leaves with
 // Escape; each action reaches the right control.
 TEST_F(X11Core, ClicksAndTypingReachTheRightControls) {

@@ -5,6 +5,7 @@
 //   x11_dialog_app msgbox PNG|-      a question box; prints its answer
 //   x11_dialog_app find CLASS TITLE  posts WM_COMMAND 800 to that window
 //   x11_dialog_app topmost           the dialog, made HWND_TOPMOST
+//   x11_dialog_app iconic PNG|-      a main window shown minimised (its desktop icon)
 // Lines on stdout: "ready", "ctl ID X Y W H" (window-relative), "command
 // ID CODE", "check N", "text UTF8", "cancel", "answer N", "posted N".
 #include <cstdio>
@@ -148,6 +149,29 @@ int run_box() {
   return 0;
 }
 
+int run_iconic() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "PbIconic";
+  if (!RegisterClass(&wc)) return 4;
+  HWND main = CreateWindow("PbIconic", "Mail - 2 Unread", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  if (!main) return 4;
+  ShowWindow(main, SW_SHOWMINIMIZED);
+  UpdateWindow(main);
+  plat::user::UpdateAllWindows();
+  if (!g_png.empty() && on_headless()) {
+    bool saved = pb::headless::SavePng(plat::user::IdFromWindow(main), g_png);
+    say(saved ? "saved" : "not saved");
+    return saved ? 0 : 5;
+  }
+  say("ready");
+  return run_loop();
+}
+
 int run_find(const char* cls, const char* title) {
   HWND target = FindWindow(cls, title);
   if (!target) {
@@ -167,6 +191,7 @@ int main(int argc, char** argv) {
   if (mode == "dialog") return run_dialog(false);
   if (mode == "topmost") return run_dialog(true);
   if (mode == "msgbox") return run_box();
+  if (mode == "iconic") return run_iconic();
   if (mode == "find" && argc > 3) return run_find(argv[2], argv[3]);
   return 2;
 }
