@@ -28,7 +28,25 @@ struct FileDialog {
   std::string folder;               // the folder listed, absolute
   std::string pattern;              // wildcards the file list shows
   std::string saved_cwd;            // the current directory before the dialog
+  std::vector<std::string> folder_names;  // the real name behind each item of lst2 (".." first)
 };
+
+// List texts stay below 256 bytes with their zero, the size callers of
+// LB_GETTEXT on these lists are known to use; a longer folder name is
+// shown shortened (it is opened by its real name, kept beside the list).
+constexpr size_t kMaxItemText = 255;
+
+std::string shown_folder(const std::string& name) {
+  std::string shown = "[" + name + "]";
+  if (shown.size() <= kMaxItemText) return shown;
+  size_t cut = 0;
+  for (size_t i = 0; i < name.size(); i = plat::user::ctl::utf8_next(name, i)) {
+    size_t next = plat::user::ctl::utf8_next(name, i);
+    if (next + 5 > kMaxItemText) break;  // "[" + name + "...]"
+    cut = next;
+  }
+  return "[" + name.substr(0, cut) + "...]";
+}
 
 const plat::res::DialogTemplate& file_template() {
   static const plat::res::DialogTemplate t = [] {
@@ -82,11 +100,15 @@ void fill_lists(HWND dlg, FileDialog* d) {
   SendDlgItemMessage(dlg, lst2, LB_RESETCONTENT, 0, 0);
   // The folder list keeps its order: the way up first, then the subfolders.
   HWND folders = GetDlgItem(dlg, lst2);
-  if (d->folder != "/")
+  d->folder_names.clear();
+  if (d->folder != "/") {
     SendMessage(folders, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("[..]"));
+    d->folder_names.push_back("..");
+  }
   for (const std::string& f : l.folders) {
-    std::string shown = "[" + f + "]";
+    std::string shown = shown_folder(f);
     SendMessage(folders, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str()));
+    d->folder_names.push_back(f);
   }
   SetDlgItemText(dlg, stc1, d->folder.c_str());
   // The preview plays names as listed, relative to the folder shown.
@@ -101,6 +123,13 @@ void change_folder(HWND dlg, FileDialog* d, const std::string& folder) {
   // The pattern comes back selected, so that typing replaces it.
   SetDlgItemText(dlg, edt1, d->pattern.c_str());
   SendDlgItemMessage(dlg, edt1, EM_SETSEL, 0, -1);
+}
+
+bool open_selected_folder(HWND dlg, FileDialog* d) {
+  LRESULT sel = SendDlgItemMessage(dlg, lst2, LB_GETCURSEL, 0, 0);
+  if (sel < 0 || sel >= static_cast<LRESULT>(d->folder_names.size())) return false;
+  change_folder(dlg, d, join_path(d->folder, d->folder_names[static_cast<size_t>(sel)]));
+  return true;
 }
 
 void tell_hook_selection(HWND dlg, FileDialog* d, int list) {
@@ -169,14 +198,7 @@ std::string default_extension(const OPENFILENAME* ofn) {
 
 void on_ok(HWND dlg, FileDialog* d) {
   // Enter on the folder list opens the folder chosen there.
-  if (GetFocus() == GetDlgItem(dlg, lst2)) {
-    LRESULT sel = SendDlgItemMessage(dlg, lst2, LB_GETCURSEL, 0, 0);
-    std::string f = sel == LB_ERR ? std::string() : item_text(dlg, lst2, static_cast<int>(sel));
-    if (f.size() > 2) {
-      change_folder(dlg, d, join_path(d->folder, f.substr(1, f.size() - 2)));
-      return;
-    }
-  }
+  if (GetFocus() == GetDlgItem(dlg, lst2) && open_selected_folder(dlg, d)) return;
   std::string text = plat::user::ctl::window_text(GetDlgItem(dlg, edt1));
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -279,9 +301,7 @@ void on_command(HWND dlg, FileDialog* d, WPARAM wparam) {
       if (code == LBN_SELCHANGE) {
         tell_hook_selection(dlg, d, lst2);
       } else if (code == LBN_DBLCLK) {
-        LRESULT sel = SendDlgItemMessage(dlg, lst2, LB_GETCURSEL, 0, 0);
-        std::string f = sel == LB_ERR ? std::string() : item_text(dlg, lst2, static_cast<int>(sel));
-        if (f.size() > 2) change_folder(dlg, d, join_path(d->folder, f.substr(1, f.size() - 2)));
+        open_selected_folder(dlg, d);
       }
       break;
     case cmb1:

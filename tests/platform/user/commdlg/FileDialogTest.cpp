@@ -18,6 +18,8 @@ struct HookLog {
   int lbn_selchange_lst1 = 0;                   // WM_COMMAND LBN_SELCHANGE of lst1 seen
   std::vector<std::string> selected_names;      // LB_GETTEXT of the item, at each selection message
   std::vector<unsigned> input;                  // keys (vk | mods << 16); kClickSecondFile clicks
+  size_t next = 0;                              // the next of `input` to give
+  std::vector<std::string> files_before_last;   // lst1 just before the last input was given
 };
 HookLog g;
 
@@ -34,18 +36,26 @@ std::vector<std::string> list_items(HWND dlg, int id) {
 
 constexpr unsigned kClickSecondFile = 0;
 
-void give_input(HWND dlg) {
-  // Queued in the driver; the dialog's own loop takes them in order.
-  for (unsigned k : g.input) {
-    if (k == kClickSecondFile) {
-      HWND files = GetDlgItem(dlg, lst1);
-      RECT ir;
-      SendMessage(files, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&ir));
-      POINT p = uitest::WindowPoint(files, ir.left + 4, (ir.top + ir.bottom) / 2);
-      pb::headless::Click(plat::user::IdFromWindow(dlg), p.x, p.y);
-    } else {
-      pb::headless::KeyPress(plat::user::IdFromWindow(dlg), k & 0xFFFF, k >> 16);
-    }
+constexpr UINT kInputTimer = 55;
+
+// One key or click at a time: the next goes in once the dialog has dealt
+// with the one before (the timer fires only when the queue is empty), as a
+// user's keys arrive.
+void give_next(HWND dlg) {
+  if (g.next >= g.input.size()) {
+    KillTimer(dlg, kInputTimer);
+    return;
+  }
+  if (g.next + 1 == g.input.size()) g.files_before_last = list_items(dlg, lst1);
+  unsigned k = g.input[g.next++];
+  if (k == kClickSecondFile) {
+    HWND files = GetDlgItem(dlg, lst1);
+    RECT ir;
+    SendMessage(files, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&ir));
+    POINT p = uitest::WindowPoint(files, ir.left + 4, (ir.top + ir.bottom) / 2);
+    pb::headless::Click(plat::user::IdFromWindow(dlg), p.x, p.y);
+  } else {
+    pb::headless::KeyPress(plat::user::IdFromWindow(dlg), k & 0xFFFF, k >> 16);
   }
 }
 
@@ -61,9 +71,13 @@ UINT CALLBACK Hook(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         SendDlgItemMessage(dlg, cmb1, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
         g.filters.push_back(buf);
       }
-      give_input(dlg);
+      SetTimer(dlg, kInputTimer, 10, nullptr);
       return TRUE;
     }
+    case WM_TIMER:
+      if (wparam != kInputTimer) return FALSE;
+      give_next(dlg);
+      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wparam) == lst1 && HIWORD(wparam) == LBN_SELCHANGE) ++g.lbn_selchange_lst1;
       return FALSE;
@@ -126,7 +140,7 @@ class FileDialog : public pb::test::HeadlessFixture {
   }
   fs::path folder, cwd;
   std::string dir_text;
-  char file[260] = "";
+  char file[1024] = "";  // room for the long folder name below
   char title[260] = "";
 };
 
@@ -174,6 +188,21 @@ TEST_F(FileDialog, TypedNamesOpenFoldersAndMissingFilesAreRefused) {
   EXPECT_EQ(boxes[0].caption, "Sound File");
 }
 
+TEST_F(FileDialog, LongFolderNamesStayWithinTheListBufferAndStillOpen) {
+  pb::test::Watchdog dog(60, "file dialog long names");
+  std::string longname(254, 'x');  // "[" + name + "]" would not fit 256 bytes
+  fs::create_directories(folder / longname);
+  std::ofstream(folder / longname / "deep.wav") << "x";
+  dir_text = folder.string();
+  OPENFILENAME ofn = Request("");
+  // Alt+D: the folder list; End: the long folder; Enter opens it.
+  g.input = {'D' | kAlt, VK_END, VK_RETURN, 'N' | kAlt};
+  g.input = g.input + typed("deep") + std::vector<unsigned>{VK_RETURN};
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  for (const std::string& f : g.folders) EXPECT_LT(f.size(), 256u) << f;
+  EXPECT_EQ(std::string(file), (folder / longname / "deep.wav").string());
+}
+
 TEST_F(FileDialog, FilterComboChangesTheListAndCancelReturnsFalse) {
   pb::test::Watchdog dog(60, "file dialog filter");
   dir_text = folder.string();
@@ -188,6 +217,9 @@ TEST_F(FileDialog, FilterComboChangesTheListAndCancelReturnsFalse) {
   g.input.push_back(VK_ESCAPE);
   EXPECT_FALSE(GetOpenFileName(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u) << "Cancel is no error";
+  EXPECT_EQ(fs::current_path(), cwd) << "Cancel leaves the current directory as it was";
+  EXPECT_EQ(g.files_before_last, (std::vector<std::string>{"Bell.WAV", "chime.wav", "notes.txt"}))
+      << "the second filter lists every file";
   EXPECT_STREQ(file, "unchanged");
   EXPECT_EQ(pb::headless::MessageBoxes().size(), 1u);
 
