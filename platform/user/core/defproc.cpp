@@ -21,7 +21,7 @@ void erase_background(Window* w, HDC dc) {
   HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : nullptr;
   if (!brush || !dc) return;
   RECT c = client_rect_in_window(w);
-  fill_with_brush(dc, nullptr, 0, 0, {}, {0, 0, rect_w(c), rect_h(c)}, brush);
+  fill_with_brush(dc, {0, 0, rect_w(c), rect_h(c)}, brush);
 }
 
 // The mouse loop of SC_MOVE and SC_SIZE: the frame follows the pointer

@@ -17,7 +17,7 @@ HDC make_dc(cairo_surface_t* surface, int ox, int oy, const RECT& clip) {
 
 void free_dc(HDC dc) { plat::gdi::DeleteSurfaceDC(dc); }
 
-void fill_with_brush(HDC dc, cairo_surface_t*, int, int, const RECT&, const RECT& r, HBRUSH brush) {
+void fill_with_brush(HDC dc, const RECT& r, HBRUSH brush) {
   uintptr_t value = reinterpret_cast<uintptr_t>(brush);
   // COLOR_xxx + 1 stands for that system colour.
   if (value > 0 && value <= 31) brush = ::GetSysColorBrush(static_cast<int>(value - 1));

@@ -180,14 +180,6 @@ void default_nc_paint(Window* w) {
   present(top, {wo.x - to.x, wo.y - to.y, wo.x - to.x + rect_w(w->rect), wo.y - to.y + rect_h(w->rect)});
 }
 
-bool dc_clip(HDC dc, HWND* hwnd, RECT* damage_in_top) {
-  auto it = dcs().find(reinterpret_cast<uintptr_t>(dc));
-  if (it == dcs().end()) return false;
-  if (hwnd) *hwnd = it->second.hwnd;
-  if (damage_in_top) *damage_in_top = it->second.damage;
-  return true;
-}
-
 }  // namespace plat::user::detail
 
 using namespace plat::user::detail;

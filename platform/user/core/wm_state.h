@@ -6,6 +6,11 @@
 // while the process runs, so a stale handle never names a new window);
 // windows of other processes get values from kRemoteBase on, mapped to the
 // driver's RemoteId.
+//
+// Not done yet: moving and sizing with the keyboard (SC_MOVE / SC_SIZE come
+// from the mouse only); update regions beyond one rectangle per window;
+// WM_NCCALCSIZE and WM_GETMINMAXINFO are not sent; menus have no bitmap or
+// owner-drawn items; SendMessage to another process's window answers 0.
 #pragma once
 
 #include <cairo.h>
@@ -192,12 +197,10 @@ void echo_line(const std::string& line);
 // Painting (paint.cpp).
 void invalidate_all(Window* w, bool erase);  // window, frame and every child
 void invalidate_client(Window* w, const RECT* r, bool erase);
-void invalidate_parent_area(Window* parent_or_null, Window* top_for_screen, const RECT& r);
 bool ensure_surface(Window* top);
 void present(Window* top, const RECT& damage);
 void paint_nc(Window* w);
 void default_nc_paint(Window* w);
-bool dc_clip(HDC dc, HWND* hwnd, RECT* damage_in_top);
 Window* find_paint_window(HWND filter);
 void forget_surface(Window* w);
 
@@ -245,12 +248,11 @@ void draw_text(cairo_t* cr, const std::string& text, const RECT& r, double red, 
 int text_width(const std::string& text, bool bold, bool mnemonic);
 int text_height_wrapped(const std::string& text, int width, bool bold);
 
-// System colours through gdi when it is there (gdi_bridge.cpp).
+// Drawing through gdi (gdi_bridge.cpp).
 COLORREF sys_color(int index);
 HDC make_dc(cairo_surface_t* surface, int ox, int oy, const RECT& clip);
 void free_dc(HDC dc);
-void fill_with_brush(HDC dc, cairo_surface_t* surface, int ox, int oy, const RECT& clip,
-                     const RECT& r, HBRUSH brush);
+void fill_with_brush(HDC dc, const RECT& r, HBRUSH brush);
 void average_char_size(int* cx, int* cy);
 
 // The system colour indexes we need ourselves, with the original values.
