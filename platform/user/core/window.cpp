@@ -535,7 +535,10 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
     case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWL_HWNDPARENT:
-      if (!w->parent) w->owner = reinterpret_cast<HWND>(value);
+      if (!w->parent) {
+        w->owner = reinterpret_cast<HWND>(value);
+        publish_changed(w);
+      }
       return old;
     case GWL_ID: w->id = static_cast<int>(value); return old;
     case GWL_STYLE: {
