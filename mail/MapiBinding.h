@@ -31,14 +31,6 @@ struct MapiFunctions {
 extern MapiFunctions MapiFns;
 extern HINSTANCE hMapiLib;  // 0 when MAPI.DLL is not loaded
 
-// The MAPI level used to live here before AppEnv existed; BindMapi now
-// sets AppEnv.bOldMapi and AppEnv.bNewMapi. The type stays only while the
-// check-cycle tests still define a variable of it.
-struct MapiLevel {
-  int16_t bOldMapi;
-  int16_t bNewMapi;
-};
-
 // Measures MAPI.DLL and MAPI32.DLL (setting exactly one of AppEnv's
 // bOldMapi and bNewMapi), loads MAPI.DLL and resolves its entry points.
 // 0 when MAPI.DLL was loaded, 2 when it was not.
