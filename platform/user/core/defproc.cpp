@@ -83,6 +83,49 @@ bool track_move_size(HWND h, int hit, POINT start) {
   return moved;
 }
 
+// SC_MOVE and SC_SIZE chosen from the system menu: the arrow keys move the
+// window (or its right and bottom edges) by steps of 8 pixels; Enter keeps
+// the new place, Escape puts the window back.
+void track_keys_move_size(HWND h, bool sizing) {
+  Window* w = get(h);
+  if (!w) return;
+  RECT orig = w->iconic ? RECT{w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize}
+                        : w->rect;
+  RECT r = orig;
+  MSG m;
+  for (;;) {
+    if (!GetMessage(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    if (!get(h)) return;
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      int dx = m.wParam == VK_LEFT ? -8 : m.wParam == VK_RIGHT ? 8 : 0;
+      int dy = m.wParam == VK_UP ? -8 : m.wParam == VK_DOWN ? 8 : 0;
+      if (dx || dy) {
+        if (sizing) {
+          r.right = std::max(r.left + 100, r.right + dx);
+          r.bottom = std::max(r.top + kCaptionHeight + 8, r.bottom + dy);
+        } else {
+          r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        }
+        MoveWindow(h, r.left, r.top, rect_w(r), rect_h(r), TRUE);
+      } else if (m.wParam == VK_RETURN) {
+        return;
+      } else if (m.wParam == VK_ESCAPE) {
+        MoveWindow(h, orig.left, orig.top, rect_w(orig), rect_h(orig), TRUE);
+        return;
+      }
+      continue;
+    }
+    if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+        (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+        (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP))
+      continue;  // taken by the move
+    DispatchMessage(&m);
+  }
+}
+
 // A double click already waiting for the window (the second press of it).
 bool double_click_queued(HWND h) {
   for (auto& q : S().input)
@@ -110,7 +153,11 @@ LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
     case SC_MOVE:
     case SC_SIZE: {
       int code = static_cast<int>(wparam & 0x0F);
-      if (!code) return 0;  // moving and sizing by keyboard is not offered
+      if (!code) {
+        if (!w->zoomed && (cmd == SC_MOVE || ((w->style & WS_THICKFRAME) && !w->iconic)))
+          track_keys_move_size(h, cmd == SC_SIZE);
+        return 0;
+      }
       int hit = cmd == SC_MOVE ? HTCAPTION : code - 1 + HTLEFT;
       POINT start{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
       bool moved = track_move_size(h, hit, start);

@@ -7,8 +7,7 @@
 // windows of other processes get values from kRemoteBase on, mapped to the
 // driver's RemoteId.
 //
-// Not done yet: moving and sizing with the keyboard (SC_MOVE / SC_SIZE come
-// from the mouse only); update regions beyond one rectangle per window;
+// Not done yet: update regions beyond one rectangle per window;
 // WM_NCCALCSIZE and WM_GETMINMAXINFO are not sent; menus have no bitmap or
 // owner-drawn items; SendMessage to another process's window answers 0.
 #pragma once

@@ -247,6 +247,35 @@ TEST_F(MenuTest, OwnerDestroyedByItsTimerWhileItsMenuIsOpen) {
   EXPECT_EQ(GetTopWindow(nullptr), nullptr);  // the pop-up went with its owner
 }
 
+TEST_F(MenuTest, MoveAndSizeFromTheSystemMenuByKeyboard) {
+  HWND w = Top("keys move", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 200, 150);
+  Pump();
+  plat::drv::WinId id = plat::user::IdFromWindow(w);
+  struct Case {
+    const char* name;
+    char item;  // mnemonic in the system menu
+    std::vector<unsigned> keys;
+    RECT want;
+  } cases[] = {
+      {"move right twice and down", 'M', {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, {116, 108, 316, 258}},
+      {"Escape puts it back", 'M', {VK_LEFT, VK_ESCAPE}, {116, 108, 316, 258}},
+      {"size wider", 'S', {VK_RIGHT, VK_RETURN}, {116, 108, 324, 258}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pb::headless::KeyPress(id, VK_SPACE, plat::drv::kModAlt);
+    pb::headless::KeyPress(id, static_cast<unsigned>(c.item));
+    for (unsigned k : c.keys) pb::headless::KeyPress(id, k);
+    Pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, c.want.left);
+    EXPECT_EQ(r.top, c.want.top);
+    EXPECT_EQ(r.right, c.want.right);
+    EXPECT_EQ(r.bottom, c.want.bottom);
+  }
+}
+
 TEST_F(MenuTest, TrackPopupMenuByMouseAndMenuSelectPrompts) {
   HWND w = Top("popup", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 300, 200);
   Pump();
