@@ -468,6 +468,8 @@ bool is_menu_window(HWND hwnd) {
 
 UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item, UINT flags) {
   if (g_track || !get(owner) || !menu_of(menu)) return 0;
+  // An empty bar (or an item past its end) has nothing to open.
+  if (bar_item >= 0 && bar_item >= GetMenuItemCount(menu)) return 0;
   (void)system;
   Tracking t;
   t.owner = owner;

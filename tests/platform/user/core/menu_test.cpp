@@ -139,6 +139,13 @@ TEST_F(MenuTest, AltLetterOpensTheBarAndKeysChooseACommand) {
   // F10, Down opens File, Up wraps to the greyed Exit: Enter closes, no command.
   EXPECT_EQ(commands_after(w, {{VK_F10, 0}, {VK_DOWN, 0}, {VK_UP, 0}, {VK_RETURN, 0}}),
             (std::vector<P>{{WM_SYSCOMMAND, SC_KEYMENU}}));
+  // An empty menu bar: the menu keys find nothing to open.
+  HWND bare = CreateWindow(PlainClass(), "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                           CreateMenu(), nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(commands_after(bare, {{VK_F10, 0}, {VK_LEFT, 0}, {VK_RETURN, 0}}),
+            (std::vector<P>{{WM_SYSCOMMAND, SC_KEYMENU}}));
+  SetActiveWindow(w);
   // Escape leaves the menu without a command; the window still works.
   EXPECT_EQ(commands_after(w, {{'F', plat::drv::kModAlt}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}),
             (std::vector<P>{{WM_SYSCOMMAND, SC_KEYMENU}}));
