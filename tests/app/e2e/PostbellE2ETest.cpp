@@ -152,7 +152,9 @@ TEST_F(PostbellE2E, SecondCopyWithNewMailMakesTheFirstCheckAtOnceAndEnds) {
   AddMessage(2);
   Process& second = Start({"-d", "NewMail"});
   EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
-  EXPECT_TRUE(WaitTitle("Postbell - 2 Unread", 20)) << MainTitle();
+  // Long before the ten minutes (generous for a loaded machine, where the
+  // command might still meet the start phase and wait for the next tick).
+  EXPECT_TRUE(WaitTitle("Postbell - 2 Unread", 45)) << MainTitle();
 }
 
 TEST_F(PostbellE2E, ExitFromTheMailClientClosesTheFirstOnlyWithMailExit) {
