@@ -259,7 +259,7 @@ int first_selectable(HMENU menu, int from, int step) {
 void open_sub(size_t k, bool select_first) {
   Level& L = g_track->levels[k];
   Menu* m = menu_of(L.menu);
-  if (!m || L.sel < 0 || !(m->items[L.sel].flags & MF_POPUP)) return;
+  if (!m || L.sel < 0 || L.sel >= static_cast<int>(m->items.size()) || !(m->items[L.sel].flags & MF_POPUP)) return;
   if (m->items[L.sel].flags & (MF_GRAYED | MF_DISABLED)) return;
   POINT o{0, 0};
   if (Window* w = get(L.wnd)) o = {w->rect.left, w->rect.top};
@@ -364,7 +364,7 @@ void on_key(WPARAM vk) {
       if (depth) {
         Level& L = t.levels.back();
         Menu* m = menu_of(L.menu);
-        if (m && L.sel >= 0 && (m->items[L.sel].flags & MF_POPUP)) {
+        if (m && L.sel >= 0 && L.sel < static_cast<int>(m->items.size()) && (m->items[L.sel].flags & MF_POPUP)) {
           open_sub(depth - 1, true);
           return;
         }
@@ -431,8 +431,10 @@ void on_mouse(const MSG& m) {
   if (k >= 0) {
     if (item >= 0 && (move || down) && t.levels[k].sel != item) {
       select(static_cast<size_t>(k), item);
+      // A handler may have changed the menu since it was laid out.
       Menu* mm = menu_of(t.levels[k].menu);
-      if (mm && (mm->items[item].flags & MF_POPUP)) open_sub(static_cast<size_t>(k), false);
+      if (mm && item < static_cast<int>(mm->items.size()) && (mm->items[item].flags & MF_POPUP))
+        open_sub(static_cast<size_t>(k), false);
     }
     if (up && item >= 0) choose(static_cast<size_t>(k), item, false);
     return;
