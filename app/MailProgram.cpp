@@ -48,6 +48,7 @@ void wait_for_mail_window(HWND* hwndMail) {
   while (!bWaitExpired && *hwndMail == nullptr) {
     if (!PumpMessages()) break;  // a quit is pending: let the program end
     find_mail_window(hwndMail);
+    if (!bWaitExpired && *hwndMail == nullptr) WaitBriefly();
   }
 }
 

@@ -10,3 +10,18 @@ BOOL PumpMessages() {
   }
   return TRUE;
 }
+
+namespace {
+
+void CALLBACK brief_timer(HWND, UINT, UINT, DWORD) {}
+
+}  // namespace
+
+void WaitBriefly() {
+  // A timer of its own bounds the sleep: the window waited for gives no
+  // message when it appears.
+  UINT id = SetTimer(nullptr, 0, 100, brief_timer);
+  if (!id) return;
+  WaitMessage();
+  KillTimer(nullptr, id);
+}

@@ -31,6 +31,7 @@ void wait_for_spooler() {
       hSpoolWnd = FindWindow(szSpoolWndClass, nullptr);
       if (hSpoolWnd && IsWindowVisible(hSpoolWnd)) break;
       if (bWaitExpired || !no_quit) break;
+      WaitBriefly();
     }
   }
   if (hSpoolWnd) ShowWindow(hSpoolWnd, SW_HIDE);

@@ -78,6 +78,9 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
+// Time passes only through the idle hook; nothing to wait for here.
+BOOL WaitMessage() { return TRUE; }
+
 // The main window's message map.
 LRESULT DispatchMessage(const MSG* msg) {
   if (msg->hwnd != hMainWnd) return 0;
