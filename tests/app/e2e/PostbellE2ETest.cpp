@@ -174,7 +174,7 @@ TEST_F(PostbellE2E, ExitFromTheMailClientClosesTheFirstOnlyWithMailExit) {
   EXPECT_GE(pb::test::WaitExit(&first, 60), 0) << "the first copy did not end";
 }
 
-TEST_F(PostbellE2E, PlainSecondStartBringsTheFirstForward) {
+TEST_F(PostbellE2E, PlainSecondStartBringsTheFirstForwardButDllEventsDoNot) {
   WriteSettings("AlertMinutes=5 sec\nHide=1\n");
   AddMessage(1);
   Process& first = Start({});
@@ -185,6 +185,13 @@ TEST_F(PostbellE2E, PlainSecondStartBringsTheFirstForward) {
     return false;
   };
   EXPECT_FALSE(visible()) << "Hide=1 hides the main window at start";
+  // Events from the New-Mail DLL never bring it forward.
+  for (const char* event : {"Startup", "NewMail"}) {
+    Process& quiet = Start({"-d", event});
+    EXPECT_EQ(pb::test::WaitExit(&quiet, 30), 0) << event;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(visible()) << "brought forward by a -d event";
   Process& second = Start({});
   EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
   bool shown = false;
