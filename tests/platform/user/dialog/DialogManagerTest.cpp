@@ -85,6 +85,37 @@ TEST_F(DialogManager, TemplateUnitsBecomePixelsWithTheTemplateFont) {
   EXPECT_EQ(SendMessage(b, WM_GETFONT, 0, 0), SendMessage(d, WM_GETFONT, 0, 0));
 }
 
+TEST_F(DialogManager, PlacedOverTheOwnerCentredOrKeptOnTheScreen) {
+  pb::headless::SetScreenSize(640, 480);
+  RECT owner_rect;
+  MoveWindow(owner, 100, 50, 300, 200, FALSE);
+  GetWindowRect(owner, &owner_rect);
+  POINT client_origin{0, 0};
+  ClientToScreen(owner, &client_origin);
+  auto t = Dialog({Item(1, "BUTTON", "OK", BS_PUSHBUTTON, 5, 5, 40, 14)}, 100, 50);
+  t.x = 20;
+  t.y = 16;
+  HWND d = Make(t);
+  POINT dc{0, 0};
+  ClientToScreen(d, &dc);
+  EXPECT_EQ(dc.x, client_origin.x + 30) << "x in dialog units from the owner's client area";
+  EXPECT_EQ(dc.y, client_origin.y + 26);
+
+  t.style |= DS_CENTER;
+  d = Make(t);
+  RECT r;
+  GetWindowRect(d, &r);
+  EXPECT_NEAR((r.left + r.right) / 2, 320, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2, 240, 1);
+
+  t.style &= ~static_cast<DWORD>(DS_CENTER);
+  t.x = 2000;  // far off the screen: moved back onto it
+  d = Make(t);
+  GetWindowRect(d, &r);
+  EXPECT_LE(r.right, 640);
+  EXPECT_GE(r.left, 0);
+}
+
 TEST_F(DialogManager, EnterPressesTheDefIdButtonAndAFocusedPushButtonPressesItself) {
   HWND d = Make(Dialog({
       Item(101, "EDIT", "", WS_BORDER | WS_TABSTOP, 5, 5, 50, 12),
