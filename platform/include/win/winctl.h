@@ -407,10 +407,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 namespace plat::user {
 
 // Registers BUTTON, EDIT, STATIC, LISTBOX, COMBOBOX, SCROLLBAR, the combo
-// box's drop-down list and the dialog class "#32770", once; later calls
-// only check that they are still there (tests reset the class table).
-// The window manager calls it before it looks up a class name; the dialog
-// manager, MessageBox and the common dialogs call it too.
+// box's drop-down list and the dialog class "#32770"; later calls only
+// check that they are still there. It runs when the library is loaded, so
+// CreateWindow finds these classes from the start; the dialog manager calls
+// it again before it creates a dialog.
 void RegisterBuiltinControls();
 
 }  // namespace plat::user
