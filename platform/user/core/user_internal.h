@@ -47,8 +47,10 @@ void PumpUntilIdle();
 using MessageHook = void (*)(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 void SetMessageHook(MessageHook hook);
 
-// Destroys every window, timer, menu and class and forgets the queue, so a
-// test starts from a clean desktop. Never called by programs.
+// Destroys every window, timer and menu and forgets the queue and the
+// message hook, so a test starts from a clean desktop. Registered classes
+// and the automation handler stay, as both are set up once per process.
+// Never called by programs.
 void ResetForTests();
 
 // The system font used for captions, menus and (when a dialog names none)

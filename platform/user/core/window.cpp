@@ -654,7 +654,9 @@ void ResetForTests() {
   auto& s = S();
   while (!s.top_levels.empty()) DestroyWindow(s.top_levels.front()->hwnd);
   s.graveyard.clear();
-  // Classes stay: the controls register theirs once per process.
+  // Classes stay: the controls register theirs once per process. So does
+  // the automation handler, installed once when the library loads, so that
+  // a test that resets can still be driven by desktopctl.
   s.posted.clear();
   s.input.clear();
   s.translated.clear();
@@ -665,7 +667,6 @@ void ResetForTests() {
   s.mods = 0;
   std::fill(s.keys.begin(), s.keys.end(), false);
   s.hook = nullptr;
-  s.automation = nullptr;
   s.cursor_shape = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Painting children over their parent, hit testing of the frame, mouse and
-// keyboard state from the driver, geometry from the window manager.
+// keyboard state from the driver, geometry from the window manager,
+// requests of the desktop automation.
 #include "user_env.h"
 
 namespace pbtest {
@@ -157,6 +158,35 @@ TEST_F(PaintInputTest, MessagesForADestroyedWindowAreDropped) {
   }
   EXPECT_EQ(got, std::vector<HWND>{b});
   EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777)), WM_USER, 0, 0));
+}
+
+// The automation handler is installed once, when the library loads; a test
+// that starts from a clean desktop must still be drivable by desktopctl.
+TEST_F(PaintInputTest, ResetForTestsKeepsTheAutomationHandler) {
+  plat::user::ResetForTests();
+  ASSERT_TRUE(Top("Automation probe"));
+  struct Row {
+    const char* window;
+    int status;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"Automation probe", 0, ""},
+      {"No such title", 1, "no such window"},  // the handler itself answers, not the fallback
+  };
+  uint64_t request = 9000;
+  for (const Row& r : rows) {
+    plat::drv::Event e;
+    e.type = plat::drv::EventType::Automation;
+    e.request = ++request;
+    e.args = {"wait", r.window};
+    plat::user::HandleDriverEvent(e);
+    auto answers = pb::headless::AutomationAnswers();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back().request, request) << r.window;
+    EXPECT_EQ(answers.back().status, r.status) << r.window;
+    EXPECT_EQ(answers.back().text, r.text) << r.window;
+  }
 }
 
 }  // namespace
