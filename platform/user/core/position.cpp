@@ -129,6 +129,17 @@ void choose_icon_pos(Window* w) {
   w->icon_pos_set = true;
 }
 
+}  // namespace
+
+void become_iconic(Window* w) {
+  if (!w->iconic && !w->zoomed) w->normal_rect = w->rect;
+  choose_icon_pos(w);
+  w->iconic = true;
+  w->zoomed = false;
+  w->rect = {w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize};
+  w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+}
+
 void send_size_move(Window* w) {
   HWND h = w->hwnd;
   RECT c = client_rect_in_window(w);
@@ -138,6 +149,8 @@ void send_size_move(Window* w) {
   POINT o = w->parent ? POINT{w->rect.left + c.left, w->rect.top + c.top} : client_origin_on_screen(w);
   send(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
 }
+
+namespace {
 
 void geometry_changed(Window* w, const RECT& old_rect, bool sized) {
   if (w->parent) {
@@ -164,15 +177,12 @@ void set_state(Window* w, int state) {  // 0 restored, 1 iconic, 2 zoomed
     if (!(w = get(h))) return;
   }
   RECT old = w->rect;
-  if (!w->iconic && !w->zoomed) w->normal_rect = w->rect;
   if (state == 1) {
-    choose_icon_pos(w);
-    w->iconic = true;
-    w->zoomed = false;
-    w->rect = {w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize};
+    become_iconic(w);
     // The keyboard goes nowhere while the active window is an icon.
     if (S().focus && (S().focus == h || IsChild(h, S().focus))) SetFocus(nullptr);
   } else if (state == 2) {
+    if (!w->iconic) w->normal_rect = w->rect;
     int sw = 640, sh = 480;
     plat::drv::Driver().ScreenSize(&sw, &sh);
     w->iconic = false;

@@ -323,6 +323,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   }
   w->rect = {x, y, x + std::max(0, cx), y + std::max(0, cy)};
   w->normal_rect = w->rect;
+  // A program started minimised asks IsIconic in its WM_CREATE, so the
+  // window is an icon from the start, published to the driver as one.
+  if (!parent_w && want_min) become_iconic(w);
   w->last_active_popup = w->hwnd;
   s.handles[reinterpret_cast<uintptr_t>(w->hwnd)] = w;
   if (parent_w) {
@@ -344,7 +347,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   cs.cy = cy;
   cs.x = x;
   cs.y = y;
-  cs.style = static_cast<LONG>(style | initial_state);
+  cs.style = static_cast<LONG>(w->style | initial_state);
   cs.lpszName = title;
   cs.lpszClass = class_name;
   cs.dwExStyle = ex_style;
@@ -359,18 +362,13 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   w = get(h);
   if (!w) return nullptr;
   w->created = true;
-  RECT c = client_rect_in_window(w);
-  send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect_w(c), rect_h(c)));
+  send_size_move(w);
   if (!(w = get(h))) return nullptr;
-  POINT o = parent_w ? POINT{w->rect.left + c.left, w->rect.top + c.top}
-                     : client_origin_on_screen(w);
-  send(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
-  if (!get(h)) return nullptr;
   if (parent_w && !(ex_style & WS_EX_NOPARENTNOTIFY) && get(parent))
     send(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(h));
   if (!get(h)) return nullptr;
-  if (!parent_w && (want_min || want_max)) {
-    set_window_state(w, want_min ? 1 : 2);
+  if (!parent_w && want_max && !want_min) {
+    set_window_state(w, 2);
     if (!get(h)) return nullptr;
   }
   if (want_visible) {

@@ -232,6 +232,11 @@ void on_window_gone(Window* w);  // clears active, focus, capture that point at 
 void activate(Window* w, int how);
 void set_z_front(Window* top);
 void set_window_state(Window* w, int state);  // 0 restored, 1 iconic, 2 zoomed
+// The iconic state itself (the restored rectangle kept, an icon slot, the
+// WS_MINIMIZE bit) without any message: set_window_state adds those, and a
+// window created with WS_MINIMIZE is already an icon during its WM_CREATE.
+void become_iconic(Window* w);
+void send_size_move(Window* w);  // WM_SIZE for the window's state, then WM_MOVE
 void default_pos_changed(HWND hwnd, const WINDOWPOS* wp);
 
 // Icons (icons.cpp).

@@ -1,6 +1,8 @@
 // Activation and focus messages, enabling, the z-order with its topmost
 // band, the SW_ codes with the iconic state and icon positions, flashing,
 // GetLastActivePopup.
+#include <algorithm>
+
 #include "user_env.h"
 
 namespace pbtest {
@@ -168,6 +170,77 @@ TEST_F(FocusShowTest, MinimizeSendsSizeMinimizedAndIconsTakeFreeSlots) {
   EXPECT_EQ(ra.top, rb.top);
   EXPECT_NE(ra.left, rb.left);
   EXPECT_GT(ra.top, 300);  // the bottom row of a 640 x 480 screen
+}
+
+// What a window knows of its state while it is being created.
+struct CreateSeen {
+  bool iconic = false;
+  bool style_minimize = false;  // GetWindowLong(GWL_STYLE)
+  bool cs_minimize = false;     // CREATESTRUCT.style
+  bool zoomed = false;
+};
+CreateSeen g_create_seen;
+
+LRESULT CALLBACK note_create_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_CREATE) {
+    g_create_seen.iconic = IsIconic(h) != FALSE;
+    g_create_seen.style_minimize = (GetWindowLong(h, GWL_STYLE) & WS_MINIMIZE) != 0;
+    g_create_seen.cs_minimize = (reinterpret_cast<CREATESTRUCT*>(lp)->style & WS_MINIMIZE) != 0;
+    g_create_seen.zoomed = IsZoomed(h) != FALSE;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+// A program started minimised checks IsIconic in its WM_CREATE: the window
+// is an icon from the start, and opens to the rectangle it was created with.
+TEST_F(FocusShowTest, WindowCreatedMinimisedIsIconicDuringItsCreate) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = note_create_proc;
+  wc.lpszClassName = "PbNoteCreate";
+  RegisterClass(&wc);
+  struct Row {
+    DWORD style;
+    bool iconic;
+  };
+  const Row rows[] = {
+      {WS_OVERLAPPEDWINDOW | WS_MINIMIZE, true},
+      {WS_OVERLAPPEDWINDOW | WS_MINIMIZE | WS_VISIBLE, true},
+      {WS_OVERLAPPEDWINDOW | WS_VISIBLE, false},
+      {WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << r.style);
+    g_create_seen = {};
+    Recorder rec;
+    rec.Only({WM_SIZE});
+    HWND w = CreateWindow("PbNoteCreate", "Started", r.style, 40, 30, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(g_create_seen.iconic, r.iconic);
+    EXPECT_EQ(g_create_seen.style_minimize, r.iconic);
+    EXPECT_EQ(g_create_seen.cs_minimize, r.iconic);
+    EXPECT_FALSE(g_create_seen.zoomed);  // maximising comes after the creation
+    EXPECT_EQ(IsIconic(w) != FALSE, r.iconic);
+    // The first size the window is told of matches its state: never a
+    // restored size for an icon.
+    auto first = std::find_if(rec.Seen_().begin(), rec.Seen_().end(), [&](const Seen& s) { return s.hwnd == w; });
+    ASSERT_NE(first, rec.Seen_().end());
+    EXPECT_EQ(first->wparam, static_cast<WPARAM>(r.iconic ? SIZE_MINIMIZED : SIZE_RESTORED));
+    if (r.iconic) {
+      for (auto& i : pb::headless::Windows()) {
+        if (i.id == plat::user::IdFromWindow(w)) {
+          EXPECT_TRUE(i.iconic);
+        }
+      }
+      ShowWindow(w, SW_RESTORE);
+      RECT wr;
+      GetWindowRect(w, &wr);
+      EXPECT_EQ(wr.left, 40);
+      EXPECT_EQ(wr.top, 30);
+      EXPECT_EQ(wr.right - wr.left, 300);
+      EXPECT_EQ(wr.bottom - wr.top, 200);
+    }
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(FocusShowTest, LastActivePopupAndDisabledOwner) {
