@@ -67,20 +67,7 @@ int WINAPI GetModuleFileName(HINSTANCE module, LPSTR buf, int size);
 
 // ---- Starting programs -----------------------------------------------------
 
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#endif
+// The SW_ show codes WinExec takes are in windef.h, shared with ShowWindow.
 
 // Starts a program directly, never through a shell. The command line is
 // split at blanks; double quotes group blanks into one word and are
