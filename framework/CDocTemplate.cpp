@@ -63,6 +63,35 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
   return frame;
 }
 
+CDocument* CDocTemplate::CreateDocumentAndFrame(CFrameWnd** ppFrame) {
+  *ppFrame = nullptr;
+  CDocument* doc = CreateNewDocument();
+  if (!doc) return nullptr;
+  // The frame's creation may show messages and run loops; the document
+  // must not close when a view comes and goes meanwhile.
+  BOOL auto_delete = doc->m_bAutoDelete;
+  doc->m_bAutoDelete = FALSE;
+  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+  doc->m_bAutoDelete = auto_delete;
+  if (!frame) {
+    delete doc;
+    return nullptr;
+  }
+  *ppFrame = frame;
+  return doc;
+}
+
+BOOL CDocTemplate::LoadOrStartDocument(CDocument* pDoc, LPCSTR lpszPathName) {
+  if (lpszPathName) {
+    if (!pDoc->OnOpenDocument(lpszPathName)) return FALSE;
+    pDoc->SetPathName(lpszPathName);
+    return TRUE;
+  }
+  SetDefaultTitle(pDoc);
+  OnDefaultTitleSet();
+  return pDoc->OnNewDocument();
+}
+
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {
   if (pFrame) pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
 }

@@ -61,4 +61,15 @@ class CDocTemplate : public CCmdTarget {
  protected:
   CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                CRuntimeClass* pViewClass);
+
+  // The steps both kinds of template take in OpenDocumentFile.
+  // A new document in a new frame (with its view), not yet shown, its
+  // frame in *ppFrame; null when either cannot be made (nothing is left).
+  CDocument* CreateDocumentAndFrame(CFrameWnd** ppFrame);
+  // Reads pDoc from lpszPathName, which becomes its path; without a path
+  // titles it (SetDefaultTitle, then OnDefaultTitleSet) and starts it
+  // empty. FALSE when the document refuses.
+  BOOL LoadOrStartDocument(CDocument* pDoc, LPCSTR lpszPathName);
+  // An untitled document has just been given its default title.
+  virtual void OnDefaultTitleSet() {}
 };

@@ -48,32 +48,17 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
   pDocument->SetTitle(title);
 }
 
+// The number is used up once the document has its title, so the next
+// window never repeats it, whatever happens to this one.
+void CMultiDocTemplate::OnDefaultTitleSet() { ++m_nUntitledCount; }
+
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
-  CDocument* doc = CreateNewDocument();
+  CFrameWnd* frame = nullptr;
+  CDocument* doc = CreateDocumentAndFrame(&frame);
   if (!doc) return nullptr;
-  BOOL auto_delete = doc->m_bAutoDelete;
-  doc->m_bAutoDelete = FALSE;
-  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-  doc->m_bAutoDelete = auto_delete;
-  if (!frame) {
-    delete doc;
+  if (!LoadOrStartDocument(doc, lpszPathName)) {
+    frame->DestroyWindow();
     return nullptr;
-  }
-  if (lpszPathName) {
-    if (!doc->OnOpenDocument(lpszPathName)) {
-      frame->DestroyWindow();
-      return nullptr;
-    }
-    doc->SetPathName(lpszPathName);
-  } else {
-    SetDefaultTitle(doc);
-    // The number is used up once the document exists, so the next window
-    // never repeats it, whatever happens to this one.
-    ++m_nUntitledCount;
-    if (!doc->OnNewDocument()) {
-      frame->DestroyWindow();
-      return nullptr;
-    }
   }
   InitialUpdateFrame(frame, doc, bMakeVisible);
   return doc;

@@ -26,5 +26,7 @@ class CMultiDocTemplate : public CDocTemplate {
   UINT m_nUntitledCount = 0;  // documents titled so far
 
  protected:
+  void OnDefaultTitleSet() override;
+
   std::vector<CDocument*> m_docList;
 };

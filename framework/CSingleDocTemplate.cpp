@@ -50,13 +50,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
     // The one document is reused: it starts over.
     CDocument* doc = m_pOnlyDoc;
     if (!doc->SaveModified()) return nullptr;
-    if (lpszPathName) {
-      if (!doc->OnOpenDocument(lpszPathName)) return nullptr;
-      doc->SetPathName(lpszPathName);
-    } else {
-      SetDefaultTitle(doc);
-      if (!doc->OnNewDocument()) return nullptr;
-    }
+    if (!LoadOrStartDocument(doc, lpszPathName)) return nullptr;
     POSITION pos = doc->GetFirstViewPosition();
     if (CView* v = doc->GetNextView(pos)) {
       if (CFrameWnd* f = v->GetParentFrame()) InitialUpdateFrame(f, doc, bMakeVisible);
@@ -64,33 +58,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
     return doc;
   }
 
-  CDocument* doc = CreateNewDocument();
+  CFrameWnd* frame = nullptr;
+  CDocument* doc = CreateDocumentAndFrame(&frame);
   if (!doc) return nullptr;
-  // The frame's creation may show messages and run loops; the document
-  // must not close when a view comes and goes meanwhile.
-  BOOL auto_delete = doc->m_bAutoDelete;
-  doc->m_bAutoDelete = FALSE;
-  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-  doc->m_bAutoDelete = auto_delete;
-  if (!frame) {
-    delete doc;
-    return nullptr;
-  }
   CWinApp* app = AfxGetApp();
   if (app && !app->m_pMainWnd) app->m_pMainWnd = frame;
-
-  if (lpszPathName) {
-    if (!doc->OnOpenDocument(lpszPathName)) {
-      frame->DestroyWindow();
-      return nullptr;
-    }
-    doc->SetPathName(lpszPathName);
-  } else {
-    SetDefaultTitle(doc);
-    if (!doc->OnNewDocument()) {
-      frame->DestroyWindow();
-      return nullptr;
-    }
+  if (!LoadOrStartDocument(doc, lpszPathName)) {
+    frame->DestroyWindow();
+    return nullptr;
   }
   InitialUpdateFrame(frame, doc, bMakeVisible);
   return doc;
