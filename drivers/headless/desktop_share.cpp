@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 
+#include "driver/real_clock.h"
 #include "headless_state.h"
 
 namespace pb::headless {
@@ -23,10 +23,7 @@ constexpr int kAskTimeoutMs = 1000;
 constexpr int kSilentPeerMs = 10000;
 constexpr size_t kMaxConns = 64;
 
-int64_t now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t now_ms() { return static_cast<int64_t>(plat::drv::RealTickMs()); }
 
 Fields fail(const std::string& why) { return {"1", why}; }
 

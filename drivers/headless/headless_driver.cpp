@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <ctime>
 
 #include "desktop_share.h"
+#include "driver/real_clock.h"
 #include "headless_state.h"
 
 namespace pb::headless {
@@ -26,16 +26,6 @@ using plat::drv::EventSink;
 using plat::drv::EventType;
 using plat::drv::TopLevelInfo;
 using plat::drv::WinId;
-
-uint64_t real_tick() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t real_wall() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 int64_t monotonic_ns() {
   timespec ts{};
@@ -88,7 +78,7 @@ bool drv_open() {
     if (c && std::strcmp(c, "virtual") == 0) {
       st.virtual_clock = true;
       st.tick = 0;
-      st.wall_offset = real_wall();
+      st.wall_offset = plat::drv::RealWallMs();
     }
   }
   if (!st.screen_chosen) {
@@ -134,7 +124,7 @@ void drv_screen_size(int* w, int* h) {
 
 int64_t drv_wall() {
   State& st = S();
-  return st.virtual_clock ? st.wall_offset + static_cast<int64_t>(st.tick) : real_wall();
+  return st.virtual_clock ? st.wall_offset + static_cast<int64_t>(st.tick) : plat::drv::RealWallMs();
 }
 
 void drv_window_created(const TopLevelInfo& info) {
@@ -317,7 +307,7 @@ WindowImage* FindSerial(uint32_t serial) {
   return nullptr;
 }
 
-uint64_t Tick() { return S().virtual_clock ? S().tick : real_tick(); }
+uint64_t Tick() { return S().virtual_clock ? S().tick : plat::drv::RealTickMs(); }
 
 void Enqueue(const Event& e) { S().queue.push_back(e); }
 

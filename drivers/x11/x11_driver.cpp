@@ -5,7 +5,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,11 +154,6 @@ void drv_screen_size(int* w, int* h) {
   *h = st.dpy ? DisplayHeight(st.dpy, st.screen) : 768;
 }
 
-int64_t drv_wall() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 void drv_beep() {
   if (S().dpy) {
     XBell(S().dpy, 0);
@@ -178,8 +172,8 @@ plat::drv::DriverTable make_table() {
   t.Open = drv_open;
   t.Close = drv_close;
   t.ScreenSize = drv_screen_size;
-  t.TickMs = TickNow;
-  t.WallMs = drv_wall;
+  t.TickMs = plat::drv::RealTickMs;
+  t.WallMs = plat::drv::RealWallMs;
   t.WindowCreated = WindowCreated;
   t.WindowChanged = WindowChanged;
   t.WindowDestroyed = WindowDestroyed;
@@ -216,11 +210,6 @@ int Untrapped() {
   int n = g_trapped;
   g_trapped = 0;
   return n;
-}
-
-uint64_t TickNow() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 XWin* FindX(Window xid) {
@@ -286,8 +275,7 @@ std::string GetText(Window w, Atom property, Atom type) {
   return text;
 }
 
-void SendToRoot(Window about, Atom type, long l0, long l1, long l2, long l3, long l4) {
-  State& st = S();
+XEvent ClientMessage32(Window about, Atom type, long l0, long l1, long l2, long l3, long l4) {
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = about;
@@ -298,6 +286,12 @@ void SendToRoot(Window about, Atom type, long l0, long l1, long l2, long l3, lon
   ev.xclient.data.l[2] = l2;
   ev.xclient.data.l[3] = l3;
   ev.xclient.data.l[4] = l4;
+  return ev;
+}
+
+void SendToRoot(Window about, Atom type, long l0, long l1, long l2, long l3, long l4) {
+  State& st = S();
+  XEvent ev = ClientMessage32(about, type, l0, l1, l2, l3, l4);
   XSendEvent(st.dpy, st.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 

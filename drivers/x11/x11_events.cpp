@@ -302,14 +302,14 @@ bool WaitEvents(uint64_t deadline, EventSink sink) {
   State& st = S();
   if (!st.dpy) {
     if (deadline == UINT64_MAX) return false;
-    uint64_t now = TickNow();
+    uint64_t now = plat::drv::RealTickMs();
     if (deadline > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline - now));
     return true;
   }
   if (drain(sink)) return true;
   int timeout = -1;
   if (deadline != UINT64_MAX) {
-    uint64_t now = TickNow();
+    uint64_t now = plat::drv::RealTickMs();
     timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)) : 0;
   }
   pollfd fd{ConnectionNumber(st.dpy), POLLIN, 0};

@@ -115,16 +115,7 @@ bool describe(Window client, plat::drv::RemoteWindow* out) {
 
 bool send_to(Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
   State& st = S();
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = target;
-  ev.xclient.message_type = type;
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = l0;
-  ev.xclient.data.l[1] = l1;
-  ev.xclient.data.l[2] = l2;
-  ev.xclient.data.l[3] = l3;
-  ev.xclient.data.l[4] = l4;
+  XEvent ev = ClientMessage32(target, type, l0, l1, l2, l3, l4);
   Trap();
   Status sent = XSendEvent(st.dpy, target, False, NoEventMask, &ev);
   return sent && Untrapped() == 0;

@@ -13,6 +13,7 @@
 // The driver interface first: X.h names three event types as macros that
 // are also names of the core's events (Expose, FocusIn, FocusOut).
 #include "driver/driver.h"
+#include "driver/real_clock.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -117,7 +118,6 @@ int Untrapped();
 bool WmRunning();
 XWin* Find(plat::drv::WinId id);
 XWin* FindX(Window xid);
-uint64_t TickNow();
 
 // Window management (x11_windows.cpp).
 void WindowCreated(const plat::drv::TopLevelInfo& info);
@@ -152,6 +152,9 @@ bool TranslateOwnMessage(const XClientMessageEvent& e, plat::drv::Event* out);
 // Property helpers.
 bool GetCardinals(Window w, Atom property, Atom type, std::vector<unsigned long>* out);
 std::string GetText(Window w, Atom property, Atom type);
+// A 32-bit ClientMessage about a window, ready for XSendEvent.
+XEvent ClientMessage32(Window about, Atom type, long l0, long l1, long l2, long l3, long l4);
+// Asks the window manager (through the root window) about a window.
 void SendToRoot(Window about, Atom type, long l0, long l1, long l2, long l3 = 0, long l4 = 0);
 
 }  // namespace pb::x11

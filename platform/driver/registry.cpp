@@ -1,6 +1,8 @@
 // Chooses the display driver and fills the entries a driver left empty.
 #include "driver/driver.h"
 
+#include "driver/real_clock.h"
+
 #include <dlfcn.h>
 #include <string>
 
@@ -24,16 +26,6 @@ std::vector<std::pair<const char*, DriverFactory>>& factories() {
 DriverTable g_table;
 bool g_chosen = false;
 
-uint64_t real_tick() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t real_wall() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 // Without a display there is nothing to wait on but the clock.
 bool default_wait(uint64_t deadline, EventSink) {
   if (deadline == UINT64_MAX) return false;
@@ -47,8 +39,8 @@ void fill_defaults(DriverTable& t) {
   if (!t.Open) t.Open = [] { return true; };
   if (!t.Close) t.Close = [] {};
   if (!t.ScreenSize) t.ScreenSize = [](int* w, int* h) { *w = 640; *h = 480; };
-  if (!t.TickMs) t.TickMs = real_tick;
-  if (!t.WallMs) t.WallMs = real_wall;
+  if (!t.TickMs) t.TickMs = RealTickMs;
+  if (!t.WallMs) t.WallMs = RealWallMs;
   if (!t.WindowCreated) t.WindowCreated = [](const TopLevelInfo&) {};
   if (!t.WindowChanged) t.WindowChanged = [](const TopLevelInfo&) {};
   if (!t.WindowDestroyed) t.WindowDestroyed = [](WinId) {};

@@ -11,9 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "driver/real_clock.h"
 
 namespace pb::desktop {
 namespace {
@@ -26,10 +27,7 @@ uint32_t get_u32(const char* p) {
   return v;
 }
 
-int64_t now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t now_ms() { return static_cast<int64_t>(plat::drv::RealTickMs()); }
 
 // Waits for `events` on fd until the absolute deadline; false on timeout or error.
 bool wait_fd(int fd, short events, int64_t deadline_ms) {
