@@ -91,13 +91,7 @@ int main() {
   if (!dpy) return 1;
   std::string root = (std::filesystem::temp_directory_path() / ("pbx11bench-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(root + "/windows");
-  std::vector<std::string> env = {"POSTBELL_WINDIR=" + root + "/windows", "POSTBELL_DESKTOP=" + root + "/desktop",
-                                  "POSTBELL_ECHO=0"};
-  auto with = [&](const char* driver) {
-    auto e = env;
-    e.push_back(std::string("POSTBELL_DRIVER=") + driver);
-    return e;
-  };
+  auto with = [&](const char* driver) { return pb::x11test::ProgramEnv(root, driver); };
   const std::string tests = PB_TESTS_DIR;
   constexpr int kRuns = 7;
 

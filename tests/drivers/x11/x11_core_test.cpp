@@ -66,14 +66,7 @@ std::string first_difference(const Image& got, const Image& want) {
   if (got.width != want.width || got.height != want.height)
     return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", want " +
            std::to_string(want.width) + "x" + std::to_string(want.height);
-  for (size_t i = 0; i < got.pixels.size(); ++i)
-    if (got.pixels[i] != want.pixels[i]) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "pixel (%zu,%zu): got %06x, want %06x", i % got.width, i / got.width,
-                    got.pixels[i], want.pixels[i]);
-      return buf;
-    }
-  return "";
+  return pb::x11test::FirstPixelDifference(got.pixels, want.pixels, got.width);
 }
 
 bool wait_for(const std::function<bool()>& done, int seconds = 15) {
@@ -95,8 +88,6 @@ class X11Core : public ::testing::Test {
     if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     m_root = (std::filesystem::temp_directory_path() / ("pbx11-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(m_root + "/windows");
-    m_env = {"POSTBELL_WINDIR=" + m_root + "/windows", "POSTBELL_DESKTOP=" + m_root + "/desktop",
-             "POSTBELL_ECHO=0"};
     m_dpy = XOpenDisplay(nullptr);
     ASSERT_NE(m_dpy, nullptr);
     m_renders = std::string(PB_TESTS_DIR) + "/x11_renders";
@@ -111,11 +102,7 @@ class X11Core : public ::testing::Test {
 
   std::string App() const { return std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app"; }
 
-  std::vector<std::string> Env(const char* driver) const {
-    auto env = m_env;
-    env.push_back(std::string("POSTBELL_DRIVER=") + driver);
-    return env;
-  }
+  std::vector<std::string> Env(const char* driver) const { return pb::x11test::ProgramEnv(m_root, driver); }
 
   // The headless render of `mode`, by a process of its own.
   Image HeadlessRender(const std::string& mode, const std::string& name) {
@@ -182,7 +169,6 @@ class X11Core : public ::testing::Test {
   static std::unique_ptr<XServer> s_server;
   static std::string s_why;
   std::string m_root, m_renders;
-  std::vector<std::string> m_env;
   Display* m_dpy = nullptr;
 };
 

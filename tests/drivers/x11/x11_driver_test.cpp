@@ -43,17 +43,7 @@ std::vector<uint32_t> pattern(int w, int h, uint32_t seed) {
   return p;
 }
 
-// "" when equal, else where the first difference is.
-std::string first_difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width) {
-  if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i]) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "pixel (%zu,%zu): got %06x, want %06x", i % width, i / width, got[i], want[i]);
-      return buf;
-    }
-  return "";
-}
+using pb::x11test::FirstPixelDifference;
 
 class X11Driver : public ::testing::Test {
  protected:
@@ -163,7 +153,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   auto a = pattern(w, h, 0);
   PresentAll(1, a, w, h);
   std::string diff;
-  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), a, w)).empty(); }))
+  EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w, h), a, w)).empty(); }))
       << diff;
 
   auto b = pattern(w, h, 99);
@@ -171,7 +161,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   auto want = a;
   for (int y = 5; y < 17; ++y)
     for (int x = 10; x < 30; ++x) want[static_cast<size_t>(y) * w + x] = b[static_cast<size_t>(y) * w + x];
-  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
+  EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
       << diff;
 
   XSetWindowAttributes attrs{};
@@ -183,7 +173,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   XSync(m_dpy, False);
   XDestroyWindow(m_dpy, cover);
   XSync(m_dpy, False);
-  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
+  EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w, h), want, w)).empty(); }))
       << "after being uncovered: " << diff;
 
   const int w2 = 90, h2 = 60;
@@ -191,7 +181,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   m_d->WindowChanged(bigger);
   auto c = pattern(w2, h2, 42);
   PresentAll(1, c, w2, h2);
-  EXPECT_TRUE(PumpUntil([&] { return (diff = first_difference(pb::x11test::ReadWindow(m_dpy, xw, w2, h2), c, w2)).empty(); }))
+  EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w2, h2), c, w2)).empty(); }))
       << "after growing: " << diff;
 }
 

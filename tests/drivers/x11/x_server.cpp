@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -328,6 +329,22 @@ std::vector<uint32_t> ReadWindow(Display* dpy, Window w, int width, int height) 
 bool WindowViewable(Display* dpy, Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+std::string FirstPixelDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width) {
+  if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    if (got[i] != want[i]) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "pixel (%zu,%zu): got %06x, want %06x", i % width, i / width, got[i], want[i]);
+      return buf;
+    }
+  return "";
+}
+
+std::vector<std::string> ProgramEnv(const std::string& root, const char* driver) {
+  return {"POSTBELL_WINDIR=" + root + "/windows", "POSTBELL_DESKTOP=" + root + "/desktop", "POSTBELL_ECHO=0",
+          std::string("POSTBELL_DRIVER=") + driver};
 }
 
 }  // namespace pb::x11test

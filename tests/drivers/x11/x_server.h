@@ -75,6 +75,14 @@ std::vector<Window> StackingOrder(Display* dpy);
 // The pixels of a window, 0x00RRGGBB, width * height; empty on failure.
 std::vector<uint32_t> ReadWindow(Display* dpy, Window w, int width, int height);
 bool WindowViewable(Display* dpy, Window w);
+// "" when two pictures of `width` pixels a row are equal, else where the
+// first difference is (or that their sizes differ), for a failure message.
+std::string FirstPixelDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width);
+
+// The environment of a program of ours on a private folder `root`:
+// windows/ as its Windows directory, desktop/ as its desktop, on `driver`,
+// without the echo channel.
+std::vector<std::string> ProgramEnv(const std::string& root, const char* driver);
 // Puts a keysym (and its shifted form) on a key that has none.
 bool AddKeysym(Display* dpy, unsigned long keysym, unsigned long shifted);
 
