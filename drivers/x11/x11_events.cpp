@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <thread>
 
 #include "keymap.h"
 #include "x11_state.h"
@@ -300,12 +299,7 @@ bool drain(EventSink sink) {
 
 bool WaitEvents(uint64_t deadline, EventSink sink) {
   State& st = S();
-  if (!st.dpy) {
-    if (deadline == UINT64_MAX) return false;
-    uint64_t now = plat::drv::RealTickMs();
-    if (deadline > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline - now));
-    return true;
-  }
+  if (!st.dpy) return plat::drv::SleepUntilTick(deadline, plat::drv::RealTickMs);
   if (drain(sink)) return true;
   int timeout = -1;
   if (deadline != UINT64_MAX) {

@@ -6,12 +6,10 @@
 #include <dlfcn.h>
 #include <string>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,12 +25,7 @@ DriverTable g_table;
 bool g_chosen = false;
 
 // Without a display there is nothing to wait on but the clock.
-bool default_wait(uint64_t deadline, EventSink) {
-  if (deadline == UINT64_MAX) return false;
-  uint64_t now = g_table.TickMs();
-  if (deadline > now) std::this_thread::sleep_for(std::chrono::milliseconds(deadline - now));
-  return true;
-}
+bool default_wait(uint64_t deadline, EventSink) { return SleepUntilTick(deadline, g_table.TickMs); }
 
 void fill_defaults(DriverTable& t) {
   if (!t.name) t.name = "none";
