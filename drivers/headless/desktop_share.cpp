@@ -127,6 +127,12 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
     }
   }
   plat::drv::Event e;
+  // What reaches a window of ours waits for our next message loop, which
+  // must then be told that the desktop gave it something.
+  auto deliver = [this](const plat::drv::Event& ev) {
+    Enqueue(ev);
+    m_queued = true;
+  };
   if (verb == "list") {
     reply.push_back("0");
     for (const auto& win : st.windows) {
@@ -155,8 +161,7 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
       e.msg = static_cast<uint32_t>(msg);
       e.wparam = static_cast<uint32_t>(wp);
       e.lparam = static_cast<int32_t>(lp);
-      Enqueue(e);
-      m_queued = true;
+      deliver(e);
       reply = {"0"};
     }
   } else if (verb == "show" && req.size() == 3) {
@@ -167,15 +172,13 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
       e.type = plat::drv::EventType::RemoteShow;
       e.window = w->info.id;
       e.show_cmd = static_cast<int>(cmd);
-      Enqueue(e);
-      m_queued = true;
+      deliver(e);
       reply = {"0"};
     }
   } else if (verb == "raise" && req.size() == 2) {
     e.type = plat::drv::EventType::RemoteRaise;
     e.window = w->info.id;
-    Enqueue(e);
-    m_queued = true;
+    deliver(e);
     reply = {"0"};
   } else if (verb == "popup" && req.size() == 2) {
     // The most recently activated visible window it owns, else itself.
@@ -222,8 +225,7 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
         e.request = m_next_request++;
         e.args = std::move(args);
         c.request = e.request;
-        Enqueue(e);
-        m_queued = true;
+        deliver(e);
         return true;  // answered later, by Reply
       }
     }
