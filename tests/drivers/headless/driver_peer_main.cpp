@@ -5,8 +5,10 @@
 // With "popup" it also has an active pop-up owned by the window.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
+#include "driver_window.h"
 
 namespace {
 
@@ -43,20 +45,10 @@ void on_event(const plat::drv::Event& e) {
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) return 2;
   const auto& d = plat::drv::Driver();
-  plat::drv::TopLevelInfo info;
-  info.id = 0x77;
-  info.class_name = argv[1];
-  info.title = argv[2];
-  info.x = 10;
-  info.y = 20;
-  info.width = 30;
-  info.height = 40;
-  info.visible = true;
+  plat::drv::TopLevelInfo info = pb::test::VisibleTopLevel(0x77, argv[1], argv[2], 10, 20, 30, 40);
   d.WindowCreated(info);
   // A small picture, so that "shot" has something to write.
-  uint32_t pixels[30 * 40];
-  for (auto& p : pixels) p = 0x00ff0000;
-  d.Present(info.id, reinterpret_cast<const uint8_t*>(pixels), 30 * 4, 30, 40, 0, 0, 30, 40);
+  pb::test::PresentWhole(info.id, std::vector<uint32_t>(30 * 40, 0x00ff0000), 30, 40);
   if (argc == 4) {
     plat::drv::TopLevelInfo popup = info;
     popup.id = 0x78;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "driver/driver.h"
+#include "driver_window.h"
 #include "win/winuser.h"
 #include "x_server.h"
 
@@ -91,20 +92,7 @@ class X11Driver : public ::testing::Test {
   }
 
   static TopLevelInfo Info(plat::drv::WinId id, const std::string& cls, int x, int y, int w, int h) {
-    TopLevelInfo info;
-    info.id = id;
-    info.class_name = cls;
-    info.title = cls + " title";
-    info.x = x;
-    info.y = y;
-    info.width = w;
-    info.height = h;
-    info.visible = true;
-    return info;
-  }
-
-  void PresentAll(plat::drv::WinId id, const std::vector<uint32_t>& px, int w, int h) {
-    m_d->Present(id, reinterpret_cast<const uint8_t*>(px.data()), w * 4, w, h, 0, 0, w, h);
+    return pb::test::VisibleTopLevel(id, cls, cls + " title", x, y, w, h);
   }
 
   bool EventSeen(const std::function<bool(const Event&)>& match, int seconds = 10) {
@@ -151,7 +139,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   Window xw = Show(Info(1, "PbPixels", 20, 30, w, h));
   ASSERT_NE(xw, 0u);
   auto a = pattern(w, h, 0);
-  PresentAll(1, a, w, h);
+  pb::test::PresentWhole(1, a, w, h);
   std::string diff;
   EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w, h), a, w)).empty(); }))
       << diff;
@@ -180,7 +168,7 @@ TEST_P(X11Pixels, PresentedPixelsReadBackExactly) {
   TopLevelInfo bigger = Info(1, "PbPixels", 20, 30, w2, h2);
   m_d->WindowChanged(bigger);
   auto c = pattern(w2, h2, 42);
-  PresentAll(1, c, w2, h2);
+  pb::test::PresentWhole(1, c, w2, h2);
   EXPECT_TRUE(PumpUntil([&] { return (diff = FirstPixelDifference(pb::x11test::ReadWindow(m_dpy, xw, w2, h2), c, w2)).empty(); }))
       << "after growing: " << diff;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver_window.h"
 
 namespace {
 
@@ -44,19 +45,10 @@ int main(int argc, char** argv) {
     std::printf("driver %s\n", d.name);
     return 3;
   }
-  plat::drv::TopLevelInfo info;
-  info.id = kId;
-  info.class_name = argv[1];
-  info.title = argv[2];
-  info.x = 100;
-  info.y = 100;
-  info.width = 120;
-  info.height = 90;
-  info.visible = true;
+  plat::drv::TopLevelInfo info = pb::test::VisibleTopLevel(kId, argv[1], argv[2], 100, 100, 120, 90);
   info.topmost = argc > 3 && std::strcmp(argv[3], "topmost") == 0;
   d.WindowCreated(info);
-  std::vector<uint32_t> pixels(120 * 90, 0x000080ff);
-  d.Present(kId, reinterpret_cast<const uint8_t*>(pixels.data()), 120 * 4, 120, 90, 0, 0, 120, 90);
+  pb::test::PresentWhole(kId, std::vector<uint32_t>(120 * 90, 0x000080ff), 120, 90);
   d.WindowRaise(kId);
   std::printf("ready %d\n", static_cast<int>(getpid()));
   std::fflush(stdout);
