@@ -2,14 +2,15 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
+
+#include "TempHandleMap.h"
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
 
-std::unordered_map<HDC, std::unique_ptr<CDC>>& temp_dcs() {
-  static auto* m = new std::unordered_map<HDC, std::unique_ptr<CDC>>;
+TempHandleMap<HDC, CDC>& temp_dcs() {
+  static auto* m = new TempHandleMap<HDC, CDC>;  // never destroyed: atexit order must not matter
   return *m;
 }
 
@@ -19,20 +20,16 @@ CDC::~CDC() = default;
 
 CDC* CDC::FromHandle(HDC hDC) {
   if (!hDC) return nullptr;
-  auto& temps = temp_dcs();
-  auto it = temps.find(hDC);
-  if (it != temps.end()) return it->second.get();
-  auto p = std::make_unique<CDC>();
-  p->m_hDC = hDC;
-  p->m_bTemporary = TRUE;
-  CDC* raw = p.get();
-  temps.emplace(hDC, std::move(p));
-  return raw;
+  return temp_dcs().find_or_make(hDC, [](HDC h) {
+    auto p = std::make_unique<CDC>();
+    p->m_hDC = h;
+    p->m_bTemporary = TRUE;
+    return p;
+  });
 }
 
 void CDC::DeleteTempMap() {
-  auto temps = std::move(temp_dcs());
-  temp_dcs().clear();
+  temp_dcs().take_all();  // deleted here
 }
 
 BOOL CDC::Attach(HDC hDC) {

@@ -1,14 +1,15 @@
 #include "CGdiObject.h"
 
 #include <memory>
-#include <unordered_map>
+
+#include "TempHandleMap.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 
 namespace {
 
-std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& temp_objects() {
-  static auto* m = new std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>;
+TempHandleMap<HGDIOBJ, CGdiObject>& temp_objects() {
+  static auto* m = new TempHandleMap<HGDIOBJ, CGdiObject>;  // never destroyed: atexit order must not matter
   return *m;
 }
 
@@ -20,19 +21,15 @@ CGdiObject::~CGdiObject() {
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
   if (!h) return nullptr;
-  auto& temps = temp_objects();
-  auto it = temps.find(h);
-  if (it != temps.end()) return it->second.get();
-  auto p = std::make_unique<CGdiObject>();
-  p->m_hObject = h;
-  CGdiObject* raw = p.get();
-  temps.emplace(h, std::move(p));
-  return raw;
+  return temp_objects().find_or_make(h, [](HGDIOBJ handle) {
+    auto p = std::make_unique<CGdiObject>();
+    p->m_hObject = handle;
+    return p;
+  });
 }
 
 void CGdiObject::DeleteTempMap() {
-  auto temps = std::move(temp_objects());
-  temp_objects().clear();
+  temp_objects().take_all();  // deleted here
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ h) {

@@ -1,16 +1,16 @@
 #include "CMenu.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "AfxGlobals.h"
+#include "TempHandleMap.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
 
-std::unordered_map<HMENU, std::unique_ptr<CMenu>>& temp_menus() {
-  static auto* m = new std::unordered_map<HMENU, std::unique_ptr<CMenu>>;
+TempHandleMap<HMENU, CMenu>& temp_menus() {
+  static auto* m = new TempHandleMap<HMENU, CMenu>;  // never destroyed: atexit order must not matter
   return *m;
 }
 
@@ -22,20 +22,16 @@ CMenu::~CMenu() {
 
 CMenu* CMenu::FromHandle(HMENU hMenu) {
   if (!hMenu) return nullptr;
-  auto& temps = temp_menus();
-  auto it = temps.find(hMenu);
-  if (it != temps.end()) return it->second.get();
-  auto p = std::make_unique<CMenu>();
-  p->m_hMenu = hMenu;
-  p->m_bTemporary = TRUE;
-  CMenu* raw = p.get();
-  temps.emplace(hMenu, std::move(p));
-  return raw;
+  return temp_menus().find_or_make(hMenu, [](HMENU h) {
+    auto p = std::make_unique<CMenu>();
+    p->m_hMenu = h;
+    p->m_bTemporary = TRUE;
+    return p;
+  });
 }
 
 void CMenu::DeleteTempMap() {
-  auto temps = std::move(temp_menus());
-  temp_menus().clear();
+  temp_menus().take_all();  // deleted here
 }
 
 BOOL CMenu::Attach(HMENU hMenu) {

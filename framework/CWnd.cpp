@@ -10,6 +10,7 @@
 #include "CFrameWnd.h"
 #include "CMenu.h"
 #include "CWinApp.h"
+#include "TempHandleMap.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -25,8 +26,8 @@ std::unordered_map<HWND, CWnd*>& permanent_map() {
 }
 
 // Objects FromHandle made for windows without one; deleted at idle time.
-std::unordered_map<HWND, std::unique_ptr<CWnd>>& temp_map() {
-  static auto* m = new std::unordered_map<HWND, std::unique_ptr<CWnd>>;
+TempHandleMap<HWND, CWnd>& temp_map() {
+  static auto* m = new TempHandleMap<HWND, CWnd>;
   return *m;
 }
 
@@ -78,20 +79,16 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
   if (CWnd* p = FromHandlePermanent(hWnd)) return p;
-  auto& temps = temp_map();
-  auto it = temps.find(hWnd);
-  if (it != temps.end()) return it->second.get();
-  auto p = std::make_unique<CWnd>();
-  p->m_hWnd = hWnd;
-  p->m_bTemporary = TRUE;
-  CWnd* raw = p.get();
-  temps.emplace(hWnd, std::move(p));
-  return raw;
+  return temp_map().find_or_make(hWnd, [](HWND h) {
+    auto p = std::make_unique<CWnd>();
+    p->m_hWnd = h;
+    p->m_bTemporary = TRUE;
+    return p;
+  });
 }
 
 void CWnd::DeleteTempMap() {
-  auto temps = std::move(temp_map());
-  temp_map().clear();
+  auto temps = temp_map().take_all();
   for (auto& [h, p] : temps) p->m_hWnd = nullptr;  // a temporary never destroys its window
 }
 
