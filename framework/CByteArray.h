@@ -3,8 +3,7 @@
 // the changing calls and read as 0.
 #pragma once
 
-#include <vector>
-
+#include "BoundedArray.h"
 #include "CObject.h"
 
 class CByteArray : public CObject {
@@ -14,26 +13,29 @@ class CByteArray : public CObject {
   CByteArray() = default;
   ~CByteArray() override = default;
 
-  int GetSize() const { return static_cast<int>(m_data.size()); }
+  int GetSize() const { return m_data.size(); }
   int GetUpperBound() const { return GetSize() - 1; }
-  void SetSize(int nNewSize);  // new bytes are 0
+  void SetSize(int nNewSize) { m_data.resize(nNewSize); }  // new bytes are 0
 
-  BYTE GetAt(int nIndex) const;
-  void SetAt(int nIndex, BYTE b);
-  BYTE& ElementAt(int nIndex) { return m_data.at(static_cast<size_t>(nIndex)); }
+  BYTE GetAt(int nIndex) const { return m_data.get(nIndex); }
+  void SetAt(int nIndex, BYTE b) { m_data.set(nIndex, b); }
+  BYTE& ElementAt(int nIndex) { return m_data.at(nIndex); }
   BYTE operator[](int nIndex) const { return GetAt(nIndex); }
   // The bytes themselves; null while the array is empty.
-  BYTE* GetData() { return m_data.empty() ? nullptr : m_data.data(); }
-  const BYTE* GetData() const { return m_data.empty() ? nullptr : m_data.data(); }
+  BYTE* GetData() { return m_data.items().empty() ? nullptr : m_data.items().data(); }
+  const BYTE* GetData() const { return m_data.items().empty() ? nullptr : m_data.items().data(); }
 
-  int Add(BYTE b);
+  int Add(BYTE b) { return m_data.add(b); }
   // nCount copies of b before nIndex; beyond the end: appended.
-  void InsertAt(int nIndex, BYTE b, int nCount = 1);
-  // The whole of pNewArray before nStartIndex; beyond the end: appended.
-  void InsertAt(int nStartIndex, const CByteArray* pNewArray);
-  void RemoveAt(int nIndex, int nCount = 1);
+  void InsertAt(int nIndex, BYTE b, int nCount = 1) { m_data.insert(nIndex, b, nCount); }
+  // The whole of pNewArray (which may be this one) before nStartIndex;
+  // beyond the end: appended.
+  void InsertAt(int nStartIndex, const CByteArray* pNewArray) {
+    if (pNewArray) m_data.insert_all(nStartIndex, pNewArray->m_data.items());
+  }
+  void RemoveAt(int nIndex, int nCount = 1) { m_data.remove(nIndex, nCount); }
   void RemoveAll() { m_data.clear(); }
 
  private:
-  std::vector<BYTE> m_data;
+  BoundedArray<BYTE> m_data;
 };

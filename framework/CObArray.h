@@ -4,8 +4,7 @@
 // never writes into freed memory.
 #pragma once
 
-#include <vector>
-
+#include "BoundedArray.h"
 #include "CObject.h"
 
 class CObArray : public CObject {
@@ -15,21 +14,22 @@ class CObArray : public CObject {
   CObArray() = default;
   ~CObArray() override = default;
 
-  int GetSize() const { return static_cast<int>(m_data.size()); }
+  int GetSize() const { return m_data.size(); }
   int GetUpperBound() const { return GetSize() - 1; }
-  void SetSize(int nNewSize);  // new slots are null
+  void SetSize(int nNewSize) { m_data.resize(nNewSize); }  // new slots are null
 
-  CObject* GetAt(int nIndex) const;
-  void SetAt(int nIndex, CObject* p);
-  CObject*& ElementAt(int nIndex) { return m_data.at(static_cast<size_t>(nIndex)); }
+  CObject* GetAt(int nIndex) const { return m_data.get(nIndex); }
+  void SetAt(int nIndex, CObject* p) { m_data.set(nIndex, p); }
+  CObject*& ElementAt(int nIndex) { return m_data.at(nIndex); }
   CObject* operator[](int nIndex) const { return GetAt(nIndex); }
-  CObject** GetData() { return m_data.data(); }
+  CObject** GetData() { return m_data.items().data(); }
 
-  int Add(CObject* p);  // the new element's index
-  void InsertAt(int nIndex, CObject* p, int nCount = 1);  // beyond the end: appended
-  void RemoveAt(int nIndex, int nCount = 1);
+  int Add(CObject* p) { return m_data.add(p); }  // the new element's index
+  // Beyond the end: appended.
+  void InsertAt(int nIndex, CObject* p, int nCount = 1) { m_data.insert(nIndex, p, nCount); }
+  void RemoveAt(int nIndex, int nCount = 1) { m_data.remove(nIndex, nCount); }
   void RemoveAll() { m_data.clear(); }
 
  private:
-  std::vector<CObject*> m_data;
+  BoundedArray<CObject*> m_data;
 };

@@ -3,8 +3,7 @@
 // read as null, so a stale index never writes into freed memory.
 #pragma once
 
-#include <vector>
-
+#include "BoundedArray.h"
 #include "CObject.h"
 
 class CPtrArray : public CObject {
@@ -14,21 +13,22 @@ class CPtrArray : public CObject {
   CPtrArray() = default;
   ~CPtrArray() override = default;
 
-  int GetSize() const { return static_cast<int>(m_data.size()); }
+  int GetSize() const { return m_data.size(); }
   int GetUpperBound() const { return GetSize() - 1; }
-  void SetSize(int nNewSize);  // new slots are null
+  void SetSize(int nNewSize) { m_data.resize(nNewSize); }  // new slots are null
 
-  void* GetAt(int nIndex) const;
-  void SetAt(int nIndex, void* p);
-  void*& ElementAt(int nIndex) { return m_data.at(static_cast<size_t>(nIndex)); }
+  void* GetAt(int nIndex) const { return m_data.get(nIndex); }
+  void SetAt(int nIndex, void* p) { m_data.set(nIndex, p); }
+  void*& ElementAt(int nIndex) { return m_data.at(nIndex); }
   void* operator[](int nIndex) const { return GetAt(nIndex); }
-  void** GetData() { return m_data.data(); }
+  void** GetData() { return m_data.items().data(); }
 
-  int Add(void* p);  // the new element's index
-  void InsertAt(int nIndex, void* p, int nCount = 1);  // beyond the end: appended
-  void RemoveAt(int nIndex, int nCount = 1);
+  int Add(void* p) { return m_data.add(p); }  // the new element's index
+  // Beyond the end: appended.
+  void InsertAt(int nIndex, void* p, int nCount = 1) { m_data.insert(nIndex, p, nCount); }
+  void RemoveAt(int nIndex, int nCount = 1) { m_data.remove(nIndex, nCount); }
   void RemoveAll() { m_data.clear(); }
 
  private:
-  std::vector<void*> m_data;
+  BoundedArray<void*> m_data;
 };

@@ -2,8 +2,7 @@
 // array are ignored by the changing calls and read as an empty string.
 #pragma once
 
-#include <vector>
-
+#include "BoundedArray.h"
 #include "CObject.h"
 #include "CString.h"
 
@@ -14,20 +13,20 @@ class CStringArray : public CObject {
   CStringArray() = default;
   ~CStringArray() override = default;
 
-  int GetSize() const { return static_cast<int>(m_data.size()); }
+  int GetSize() const { return m_data.size(); }
   int GetUpperBound() const { return GetSize() - 1; }
-  void SetSize(int nNewSize);
+  void SetSize(int nNewSize) { m_data.resize(nNewSize); }
 
-  CString GetAt(int nIndex) const;
-  void SetAt(int nIndex, const char* psz);
-  CString& ElementAt(int nIndex) { return m_data.at(static_cast<size_t>(nIndex)); }
+  CString GetAt(int nIndex) const { return m_data.get(nIndex); }
+  void SetAt(int nIndex, const char* psz) { m_data.set(nIndex, CString(psz)); }
+  CString& ElementAt(int nIndex) { return m_data.at(nIndex); }
   CString operator[](int nIndex) const { return GetAt(nIndex); }
 
-  int Add(const char* psz);
-  void InsertAt(int nIndex, const char* psz, int nCount = 1);
-  void RemoveAt(int nIndex, int nCount = 1);
+  int Add(const char* psz) { return m_data.add(CString(psz)); }
+  void InsertAt(int nIndex, const char* psz, int nCount = 1) { m_data.insert(nIndex, CString(psz), nCount); }
+  void RemoveAt(int nIndex, int nCount = 1) { m_data.remove(nIndex, nCount); }
   void RemoveAll() { m_data.clear(); }
 
  private:
-  std::vector<CString> m_data;
+  BoundedArray<CString> m_data;
 };
