@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "AfxGlobals.h"
 #include "CWnd.h"
@@ -70,6 +71,25 @@ bool is_radio(HWND h) {
   return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
+// An edit control holding a whole number of type T within lo..hi: out of
+// range or not a number, the user is told `complaint` and the exchange
+// fails.
+template <class T>
+void exchange_number(CDataExchange* pDX, int nIDC, T& value, long long lo, long long hi, const char* complaint) {
+  HWND h = pDX->PrepareEditCtrl(nIDC);
+  if (!h) return;
+  if (pDX->m_bSaveAndValidate) {
+    long long v = 0;
+    if (!parse_number(window_text(h), lo, hi, &v)) {
+      AfxMessageBox(complaint, MB_ICONEXCLAMATION);
+      pDX->Fail();
+    }
+    value = static_cast<T>(v);
+  } else {
+    ::SetWindowText(h, std::to_string(value).c_str());
+  }
+}
+
 }  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
@@ -89,37 +109,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (!h) return;
-  if (pDX->m_bSaveAndValidate) {
-    long long v = 0;
-    if (!parse_number(window_text(h), INT_MIN, INT_MAX, &v)) {
-      AfxMessageBox("Please enter an integer.", MB_ICONEXCLAMATION);
-      pDX->Fail();
-    }
-    value = static_cast<int>(v);
-  } else {
-    CString s;
-    s.Format("%d", value);
-    ::SetWindowText(h, s);
-  }
+  exchange_number(pDX, nIDC, value, INT_MIN, INT_MAX, "Please enter an integer.");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (!h) return;
-  if (pDX->m_bSaveAndValidate) {
-    long long v = 0;
-    if (!parse_number(window_text(h), 0, UINT_MAX, &v)) {
-      AfxMessageBox("Please enter a positive integer.", MB_ICONEXCLAMATION);
-      pDX->Fail();
-    }
-    value = static_cast<UINT>(v);
-  } else {
-    CString s;
-    s.Format("%u", value);
-    ::SetWindowText(h, s);
-  }
+  exchange_number(pDX, nIDC, value, 0, UINT_MAX, "Please enter a positive integer.");
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
