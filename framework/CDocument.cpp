@@ -6,6 +6,7 @@
 #include "CDocTemplate.h"
 #include "CFrameWnd.h"
 #include "CView.h"
+#include "ListPosition.h"
 #include "afxres.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -50,21 +51,9 @@ void CDocument::RemoveView(CView* pView) {
   OnChangedViewList();
 }
 
-// A position is the index of the next view plus one.
-POSITION CDocument::GetFirstViewPosition() const {
-  return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
-}
+POSITION CDocument::GetFirstViewPosition() const { return first_position(m_viewList); }
 
-CView* CDocument::GetNextView(POSITION& rPosition) const {
-  size_t i = reinterpret_cast<uintptr_t>(rPosition);
-  if (i == 0 || i > m_viewList.size()) {
-    rPosition = nullptr;
-    return nullptr;
-  }
-  CView* v = m_viewList[i - 1];
-  rPosition = i < m_viewList.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(i + 1)) : nullptr;
-  return v;
-}
+CView* CDocument::GetNextView(POSITION& rPosition) const { return next_at(m_viewList, rPosition); }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
   // A view's update may add or remove views; walk a copy.

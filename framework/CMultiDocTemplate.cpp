@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CFrameWnd.h"
+#include "ListPosition.h"
 
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
@@ -15,19 +16,9 @@ CMultiDocTemplate::~CMultiDocTemplate() {
   for (CDocument* d : docs) RemoveDocument(d);
 }
 
-POSITION CMultiDocTemplate::GetFirstDocPosition() const {
-  return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
-}
+POSITION CMultiDocTemplate::GetFirstDocPosition() const { return first_position(m_docList); }
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const {
-  size_t i = reinterpret_cast<uintptr_t>(rPos);
-  if (i == 0 || i > m_docList.size()) {
-    rPos = nullptr;
-    return nullptr;
-  }
-  rPos = i < m_docList.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(i + 1)) : nullptr;
-  return m_docList[i - 1];
-}
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const { return next_at(m_docList, rPos); }
 
 void CMultiDocTemplate::AddDocument(CDocument* pDoc) {
   CDocTemplate::AddDocument(pDoc);

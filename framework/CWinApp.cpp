@@ -10,6 +10,7 @@
 #include "CFrameWnd.h"
 #include "CGdiObject.h"
 #include "CMenu.h"
+#include "ListPosition.h"
 #include "CStatusBar.h"
 #include "CWnd.h"
 #include "afxres.h"
@@ -185,20 +186,9 @@ CDocTemplate* CWinApp::GetDocTemplate(int nIndex) const {
   return m_templates[static_cast<size_t>(nIndex)];
 }
 
-// A position is the index of the next template plus one.
-POSITION CWinApp::GetFirstDocTemplatePosition() const {
-  return m_templates.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
-}
+POSITION CWinApp::GetFirstDocTemplatePosition() const { return first_position(m_templates); }
 
-CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& rPosition) const {
-  size_t i = reinterpret_cast<uintptr_t>(rPosition);
-  if (i == 0 || i > m_templates.size()) {
-    rPosition = nullptr;
-    return nullptr;
-  }
-  rPosition = i < m_templates.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(i + 1)) : nullptr;
-  return m_templates[i - 1];
-}
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& rPosition) const { return next_at(m_templates, rPosition); }
 
 void CWinApp::OnFileNew() {
   if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
