@@ -84,16 +84,18 @@ bool FolderExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FindInFolder(const std::string& dir, const std::string& name) {
-  if (name.empty()) return "";
-  std::string exact = dir + "/" + name;
-  if (FileExists(exact)) return exact;
+namespace {
+
+// The first entry of `dir` named `name` in any letter case for which
+// `wanted` holds, as prefix + "/" + entry; "" when none.
+std::string scan_no_case(const std::string& dir, const std::string& prefix, const std::string& name,
+                         bool (*wanted)(const std::string&)) {
   DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return "";
   std::string found;
   while (struct dirent* e = ::readdir(d)) {
-    if (EqualNoCase(e->d_name, name) && FileExists(dir + "/" + e->d_name)) {
-      found = dir + "/" + e->d_name;
+    if (EqualNoCase(e->d_name, name) && wanted(prefix + "/" + e->d_name)) {
+      found = prefix + "/" + e->d_name;
       break;
     }
   }
@@ -101,19 +103,17 @@ std::string FindInFolder(const std::string& dir, const std::string& name) {
   return found;
 }
 
+}  // namespace
+
+std::string FindInFolder(const std::string& dir, const std::string& name) {
+  if (name.empty()) return "";
+  std::string exact = dir + "/" + name;
+  if (FileExists(exact)) return exact;
+  return scan_no_case(dir, dir, name, FileExists);
+}
+
 std::string FindFolderNoCase(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
-  if (!d) return "";
-  std::string found;
-  std::string base = dir == "/" ? "" : dir;
-  while (struct dirent* e = ::readdir(d)) {
-    if (EqualNoCase(e->d_name, name) && FolderExists(base + "/" + e->d_name)) {
-      found = base + "/" + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  return scan_no_case(dir, dir == "/" ? "" : dir, name, FolderExists);
 }
 
 std::string MatchCase(const std::string& path) {
