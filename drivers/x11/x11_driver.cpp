@@ -261,6 +261,16 @@ bool GetCardinals(Window w, Atom property, Atom type, std::vector<unsigned long>
   return ok;
 }
 
+bool ChildrenOf(Window w, std::vector<Window>* out) {
+  out->clear();
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(S().dpy, w, &root, &parent, &children, &n)) return false;
+  out->assign(children, children + n);
+  if (children) XFree(children);
+  return true;
+}
+
 std::string GetText(Window w, Atom property, Atom type) {
   Atom actual = None;
   int format = 0;

@@ -47,11 +47,9 @@ Window client_of(Window top) {
     queue.pop_front();
     if (wm_state(w) >= 0) return w;
     if (depth >= 3) continue;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(st.dpy, w, &root, &parent, &children, &n)) continue;
-    for (unsigned i = 0; i < n; ++i) queue.emplace_back(children[i], depth + 1);
-    if (children) XFree(children);
+    std::vector<Window> children;
+    if (!ChildrenOf(w, &children)) continue;
+    for (Window c : children) queue.emplace_back(c, depth + 1);
   }
   XWindowAttributes a{};
   if (!XGetWindowAttributes(st.dpy, top, &a) || a.override_redirect) return 0;
@@ -154,18 +152,15 @@ void EnumRemote(plat::drv::RemoteEnumFn fn, void* context) {
   State& st = S();
   if (!st.dpy || !fn) return;
   WmRunning();  // knows the manager's own check window, never listed
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
+  std::vector<Window> tops;
   Trap();
-  if (!XQueryTree(st.dpy, st.root, &root, &parent, &children, &n)) {
+  if (!ChildrenOf(st.root, &tops)) {
     Untrapped();
     return;
   }
   // The root lists its children bottom to top; the directory goes topmost
   // first. Each window costs a few round trips, so the listing stops as
   // soon as the caller has what it wanted (FindWindow's first match).
-  std::vector<Window> tops(children, children + n);
-  if (children) XFree(children);
   for (size_t i = tops.size(); i-- > 0;) {
     Window top = tops[i];
     if (top == st.wm_check) continue;

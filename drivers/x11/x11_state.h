@@ -150,6 +150,8 @@ plat::drv::RemoteId RemoteLastActivePopup(plat::drv::RemoteId id);
 bool TranslateOwnMessage(const XClientMessageEvent& e, plat::drv::Event* out);
 
 // Property helpers.
+// The children of w, bottom to top; false when X refuses (w is gone).
+bool ChildrenOf(Window w, std::vector<Window>* out);
 bool GetCardinals(Window w, Atom property, Atom type, std::vector<unsigned long>* out);
 std::string GetText(Window w, Atom property, Atom type);
 // A 32-bit ClientMessage about a window, ready for XSendEvent.

@@ -434,18 +434,16 @@ void KeepTopmostAbove() {
   if (!st.restack_pending || !st.dpy) return;
   st.restack_pending = false;
   if (WmRunning()) return;  // the manager keeps the layer
-  Window root_ret = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
+  std::vector<Window> children;
   Trap();
-  if (!XQueryTree(st.dpy, st.root, &root_ret, &parent, &children, &n)) {
+  if (!ChildrenOf(st.root, &children)) {
     Untrapped();
     return;
   }
   // Bottom to top: our topmost windows that something ordinary covers.
   std::vector<Window> ours_topmost;
   bool covered = false;
-  for (unsigned i = 0; i < n; ++i) {
-    Window c = children[i];
+  for (Window c : children) {
     if (XWin* w = FindX(c)) {
       if (!w->mapped) continue;
       if (w->info.topmost) ours_topmost.push_back(c);
@@ -457,7 +455,6 @@ void KeepTopmostAbove() {
     if (!XGetWindowAttributes(st.dpy, c, &a) || a.map_state != IsViewable || a.override_redirect) continue;
     if (!is_topmost_elsewhere(c)) covered = true;
   }
-  if (children) XFree(children);
   if (covered)
     for (Window c : ours_topmost) XRaiseWindow(st.dpy, c);
   Untrapped();
