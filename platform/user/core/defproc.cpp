@@ -235,8 +235,6 @@ LRESULT on_nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
   return 0;
 }
 
-bool g_alt_alone = false;  // Alt went down and nothing else happened since
-
 }  // namespace
 }  // namespace plat::user::detail
 
@@ -349,7 +347,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return FALSE;
     case WM_SYSKEYDOWN: {
       Window* top = top_level_of(w);
-      g_alt_alone = wparam == VK_MENU;
       if (wparam == VK_F4 && (lparam & (1L << 29))) {
         PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wparam == VK_F10) {
@@ -358,18 +355,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SYSKEYUP:
-      if (wparam == VK_MENU && g_alt_alone) {
-        g_alt_alone = false;
+      // Alt pressed and released with no other key between: menu mode.
+      // The queue keeps that flag, as it sees every key taken.
+      if (wparam == VK_MENU && S().alt_alone) {
+        S().alt_alone = false;
         send(top_level_of(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_SYSCHAR:
-      g_alt_alone = false;
       if (wparam == VK_RETURN || wparam == VK_ESCAPE) return 0;
       send(top_level_of(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wparam));
-      return 0;
-    case WM_KEYDOWN:
-      g_alt_alone = false;
       return 0;
     case WM_WINDOWPOSCHANGED:
       default_pos_changed(hwnd, reinterpret_cast<const WINDOWPOS*>(lparam));

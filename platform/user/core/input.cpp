@@ -119,6 +119,7 @@ void key_event(const plat::drv::Event& e) {
   bool down = e.type == plat::drv::EventType::KeyDown;
   unsigned vk = e.vk & 0xFF;
   s.mods = e.mods;
+  bool repeat = down && s.keys[vk];  // a held key the driver repeats
   s.keys[vk] = down;
   if (down && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL)) s.toggles[vk] = !s.toggles[vk];
   HWND target = s.focus;
@@ -131,7 +132,8 @@ void key_event(const plat::drv::Event& e) {
     sys = true;
   }
   if (!target || !get(target)) return;
-  LPARAM lp = 1 | (sys && (e.mods & plat::drv::kModAlt) ? (1L << 29) : 0) | (down ? 0 : (3L << 30));
+  LPARAM lp = 1 | (sys && (e.mods & plat::drv::kModAlt) ? (1L << 29) : 0) | (down ? 0 : (3L << 30)) |
+              (repeat ? (1L << 30) : 0);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   post_input(target, msg, vk, lp);
 }

@@ -517,6 +517,8 @@ UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item,
   }
   close_from(0);
   g_track = nullptr;
+  // An Alt that ended the menu must not open it again when it is released.
+  S().alt_alone = false;
   if (Window* w = get(owner)) {
     if (t.bar) redraw_menu_bar(w, -1);
     send(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);

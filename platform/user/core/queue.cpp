@@ -101,7 +101,13 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
     if (take_from(s.input, out, filter, first, last, remove, &taken)) {
       if (remove) {
         s.cursor = out->pt;
-        if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) s.last_key = taken;
+        if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) {
+          s.last_key = taken;
+          // Alt held down repeats without ending "Alt alone"; any other key ends it.
+          bool repeat = (out->lParam & (1L << 30)) != 0;
+          if (out->wParam != VK_MENU) s.alt_alone = false;
+          else if (!repeat) s.alt_alone = true;
+        }
       }
       return true;
     }

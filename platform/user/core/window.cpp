@@ -661,6 +661,7 @@ void ResetForTests() {
   s.events.clear();
   s.timers.clear();
   s.quit_posted = false;
+  s.alt_alone = false;
   s.active = s.focus = s.capture = nullptr;
   s.mods = 0;
   std::fill(s.keys.begin(), s.keys.end(), false);

@@ -127,6 +127,11 @@ struct State {
   bool quit_posted = false;
   int quit_code = 0;
   QueuedMsg last_key;        // the key message last retrieved, with its text
+  // Alt went down and no other key has been taken from the queue since:
+  // releasing Alt then enters menu mode. Kept here, where keys are taken,
+  // because a key may never reach DefWindowProc (the dialog keyboard takes
+  // an Alt+mnemonic), and it must still count.
+  bool alt_alone = false;
   DWORD message_time = 0;
   POINT message_pos{0, 0};
 

@@ -246,12 +246,10 @@ TEST_F(X11Core, AltMnemonicPressesItsButton) {
   EXPECT_TRUE(app.WaitForLine("check 1", 20)) << app.Output();
 }
 
-// Disabled until the window manager's fault is mended: after Alt+mnemonic
-// in a dialog, releasing Alt enters menu mode as if Alt had been pressed
-// alone (the dialog keyboard takes the mnemonic's WM_SYSKEYDOWN before
-// DefWindowProc can see that another key came), and the next Escape only
-// leaves that mode.
-TEST_F(X11Core, DISABLED_EscapeRightAfterAltMnemonicCancels) {
+// After Alt+mnemonic in a dialog, releasing Alt must not enter menu mode
+// (the dialog keyboard takes the mnemonic's WM_SYSKEYDOWN before
+// DefWindowProc sees it), so the next Escape cancels the dialog.
+TEST_F(X11Core, EscapeRightAfterAltMnemonicCancels) {
   Child app({App(), "dialog", "-"}, Env("x11"));
   ASSERT_TRUE(app.WaitForLine("ready", 30)) << app.Output();
   ASSERT_TRUE(HasFocus("#32770")) << "the dialog is active and has the focus";
