@@ -124,8 +124,7 @@ typedef MSG* LPMSG;
 #define GetBValue(c) ((BYTE)((c) >> 16))
 
 // Show codes: taken by ShowWindow and by WinExec, so they live in the
-// common base header. A header that still repeats one must repeat it word
-// for word (an identical macro redefinition is allowed; another is not).
+// common base header.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_NORMAL 1
