@@ -1,10 +1,10 @@
 // The compose window of MAPISendMail with MAPI_DIALOG.
 #include <cstring>
 
-#include "kernel/module.h"
 #include "mapi.h"
 #include "ui/DialogText.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalDialog.h"
 
 namespace pbmapi {
 
@@ -19,27 +19,22 @@ struct ComposeState {
 };
 
 plat::res::DialogTemplate compose_template() {
-  plat::res::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
-  t.cx = 320;
-  t.cy = 220;
-  t.caption = "Send Note";
-  t.font_name = "MS Sans Serif";
-  t.point_size = 8;
+  plat::res::DialogTemplate t = plat::res::modal_dialog_template("Send Note", 0, 0, 320, 220);
   const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
   const char* labels[] = {"&To:", "&Cc:", "&Bcc:", "&Subject:"};
   const int ids[] = {kTo, kCc, kBcc, kSubject};
   for (int i = 0; i < 4; ++i) {
-    t.items.push_back(item(-1, WC_STATIC, labels[i], SS_LEFT, 6, 8 + 16 * i, 40, 10));
-    t.items.push_back(item(ids[i], WC_EDIT, "", edit, 48, 6 + 16 * i, 206, 12));
+    t.items.push_back(dialog_item(-1, WC_STATIC, labels[i], SS_LEFT, 6, 8 + 16 * i, 40, 10));
+    t.items.push_back(dialog_item(ids[i], WC_EDIT, "", edit, 48, 6 + 16 * i, 206, 12));
   }
-  t.items.push_back(item(kBody, WC_EDIT, "",
-                         WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                             ES_WANTRETURN,
-                         6, 72, 308, 142));
-  t.items.push_back(item(IDOK, WC_BUTTON, "S&end", BS_DEFPUSHBUTTON | WS_TABSTOP, 262, 6, 52, 14));
-  t.items.push_back(item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 262, 24, 52,
-                         14));
+  t.items.push_back(dialog_item(
+      kBody, WC_EDIT, "",
+      WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 6, 72,
+      308, 142));
+  t.items.push_back(
+      dialog_item(IDOK, WC_BUTTON, "S&end", BS_DEFPUSHBUTTON | WS_TABSTOP, 262, 6, 52, 14));
+  t.items.push_back(
+      dialog_item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 262, 24, 52, 14));
   return t;
 }
 
@@ -58,10 +53,9 @@ const char* failure_text(uint32_t rc) {
 }
 
 BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* st = modal_state<ComposeState>(dlg, msg, lparam, kStateProp);
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* st = reinterpret_cast<ComposeState*>(lparam);
-      SetProp(dlg, kStateProp, reinterpret_cast<HANDLE>(st));
       SetDlgItemText(dlg, kTo, st->initial.to.c_str());
       SetDlgItemText(dlg, kCc, st->initial.cc.c_str());
       SetDlgItemText(dlg, kBcc, st->initial.bcc.c_str());
@@ -70,7 +64,6 @@ BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_COMMAND: {
-      auto* st = reinterpret_cast<ComposeState*>(GetProp(dlg, kStateProp));
       int id = LOWORD(wparam);
       if (id == IDOK && st != nullptr) {
         ComposeFields f;
@@ -92,9 +85,6 @@ BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
-    case WM_DESTROY:
-      RemoveProp(dlg, kStateProp);
-      break;
   }
   return FALSE;
 }
@@ -107,8 +97,7 @@ uint32_t run_compose_dialog(HWND owner, const ComposeFields& initial,
                             const std::function<uint32_t(const ComposeFields&)>& send) {
   ComposeState st{initial, &send};
   plat::res::DialogTemplate t = compose_template();
-  HINSTANCE self = plat::kernel::ModuleFromAddress(reinterpret_cast<const void*>(&compose_proc));
-  int r = DialogBoxIndirectParam(self, &t, owner, compose_proc, reinterpret_cast<LPARAM>(&st));
+  int r = run_modal(owner, t, compose_proc, &st);
   if (r == IDOK) return SUCCESS_SUCCESS;
   return r == IDCANCEL ? MAPI_USER_ABORT : MAPI_E_FAILURE;
 }

@@ -1,10 +1,9 @@
 // Small helpers the provider's dialogs share: reading a control's whole
-// text, the line ends of multi-line edits, and a template row.
+// text and the line ends of multi-line edits.
 #pragma once
 
 #include <string>
 
-#include "res/restypes.h"
 #include "win/windows.h"
 #include "win/winctl.h"
 
@@ -34,20 +33,6 @@ inline std::string from_edit_lines(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i)
     if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
   return out;
-}
-
-inline plat::res::DialogItem item(int id, const char* cls, const char* text, DWORD style, int x,
-                                  int y, int cx, int cy) {
-  plat::res::DialogItem it;
-  it.id = id;
-  it.class_name = cls;
-  it.text = text;
-  it.style = WS_CHILD | WS_VISIBLE | style;
-  it.x = x;
-  it.y = y;
-  it.cx = cx;
-  it.cy = cy;
-  return it;
 }
 
 }  // namespace pbmapi

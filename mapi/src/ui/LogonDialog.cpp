@@ -1,10 +1,10 @@
 // The logon dialog of MAPILogon with MAPI_LOGON_UI.
 #include <algorithm>
 
-#include "kernel/module.h"
 #include "mapi.h"
 #include "ui/DialogText.h"
 #include "ui/Dialogs.h"
+#include "ui/ModalDialog.h"
 
 namespace pbmapi {
 
@@ -19,30 +19,25 @@ struct LogonState {
 };
 
 plat::res::DialogTemplate logon_template() {
-  plat::res::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
-  t.cx = 200;
-  t.cy = 62;
-  t.caption = "Mail Sign In";
-  t.font_name = "MS Sans Serif";
-  t.point_size = 8;
-  t.items.push_back(item(-1, WC_STATIC, "&Profile:", SS_LEFT, 6, 8, 44, 10));
-  t.items.push_back(item(kProfile, WC_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 52, 6,
-                         86, 12));
-  t.items.push_back(item(-1, WC_STATIC, "Pass&word:", SS_LEFT, 6, 26, 44, 10));
-  t.items.push_back(item(kPassword, WC_EDIT, "",
-                         WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 52, 24, 86, 12));
-  t.items.push_back(item(IDOK, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 144, 6, 50, 14));
-  t.items.push_back(item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 144, 24, 50,
-                         14));
+  plat::res::DialogTemplate t = plat::res::modal_dialog_template("Mail Sign In", 0, 0, 200, 62);
+  t.items.push_back(dialog_item(-1, WC_STATIC, "&Profile:", SS_LEFT, 6, 8, 44, 10));
+  t.items.push_back(
+      dialog_item(kProfile, WC_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 52, 6, 86, 12));
+  t.items.push_back(dialog_item(-1, WC_STATIC, "Pass&word:", SS_LEFT, 6, 26, 44, 10));
+  t.items.push_back(dialog_item(kPassword, WC_EDIT, "",
+                                WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 52, 24, 86,
+                                12));
+  t.items.push_back(
+      dialog_item(IDOK, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 144, 6, 50, 14));
+  t.items.push_back(
+      dialog_item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 144, 24, 50, 14));
   return t;
 }
 
 BOOL CALLBACK logon_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* st = modal_state<LogonState>(dlg, msg, lparam, kStateProp);
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* st = reinterpret_cast<LogonState*>(lparam);
-      SetProp(dlg, kStateProp, reinterpret_cast<HANDLE>(st));
       SetDlgItemText(dlg, kProfile, st->initial.profile.c_str());
       if (!st->initial.profile.empty()) {
         SetFocus(GetDlgItem(dlg, kPassword));
@@ -51,7 +46,6 @@ BOOL CALLBACK logon_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     }
     case WM_COMMAND: {
-      auto* st = reinterpret_cast<LogonState*>(GetProp(dlg, kStateProp));
       int id = LOWORD(wparam);
       if (id == IDOK && st != nullptr) {
         LogonFields f{dialog_text(dlg, kProfile), dialog_text(dlg, kPassword)};
@@ -78,9 +72,6 @@ BOOL CALLBACK logon_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
-    case WM_DESTROY:
-      RemoveProp(dlg, kStateProp);
-      break;
   }
   return FALSE;
 }
@@ -91,8 +82,7 @@ uint32_t run_logon_dialog(HWND owner, const LogonFields& initial,
                           const std::function<uint32_t(const LogonFields&)>& attempt) {
   LogonState st{initial, &attempt};
   plat::res::DialogTemplate t = logon_template();
-  HINSTANCE self = plat::kernel::ModuleFromAddress(reinterpret_cast<const void*>(&logon_proc));
-  int r = DialogBoxIndirectParam(self, &t, owner, logon_proc, reinterpret_cast<LPARAM>(&st));
+  int r = run_modal(owner, t, logon_proc, &st);
   if (r == IDOK) return SUCCESS_SUCCESS;
   return r == IDCANCEL ? MAPI_E_USER_ABORT : MAPI_E_LOGIN_FAILURE;
 }
