@@ -13,7 +13,7 @@
 #include <string>
 
 #include "headless_control.h"
-#include "res/restypes.h"
+#include "res/dialog_build.h"
 #include "user/core/user_internal.h"
 #include "win/windows.h"
 
@@ -31,37 +31,18 @@ void say(const std::string& line) {
 
 bool on_headless() { return std::strcmp(plat::drv::Driver().name, "headless") == 0; }
 
-plat::res::DialogItem item(int id, const char* cls, const char* text, DWORD style, int x, int y, int cx, int cy) {
-  plat::res::DialogItem it;
-  it.id = id;
-  it.class_name = cls;
-  it.text = text;
-  it.style = style | WS_CHILD | WS_VISIBLE;
-  it.x = x;
-  it.y = y;
-  it.cx = cx;
-  it.cy = cy;
-  return it;
-}
+using plat::res::dialog_item;
 
 plat::res::DialogTemplate options_template() {
-  plat::res::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
-  t.x = 20;
-  t.y = 20;
-  t.cx = 160;
-  t.cy = 96;
-  t.caption = "Options";
-  t.font_name = "MS Sans Serif";
-  t.point_size = 8;
+  plat::res::DialogTemplate t = plat::res::modal_dialog_template("Options", 20, 20, 160, 96);
   t.items = {
-      item(kPush, "BUTTON", "&Push", BS_PUSHBUTTON | WS_TABSTOP, 8, 8, 50, 14),
-      item(kOther, "BUTTON", "&Other", BS_PUSHBUTTON | WS_TABSTOP, 66, 8, 50, 14),
-      item(kCheck, "BUTTON", "&Check me", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 30, 70, 10),
-      item(-1, "STATIC", "&Name:", SS_LEFT, 8, 47, 30, 8),
-      item(kEdit, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 45, 100, 12),
-      item(IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 72, 50, 14),
-      item(IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 100, 72, 50, 14),
+      dialog_item(kPush, "BUTTON", "&Push", BS_PUSHBUTTON | WS_TABSTOP, 8, 8, 50, 14),
+      dialog_item(kOther, "BUTTON", "&Other", BS_PUSHBUTTON | WS_TABSTOP, 66, 8, 50, 14),
+      dialog_item(kCheck, "BUTTON", "&Check me", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 30, 70, 10),
+      dialog_item(-1, "STATIC", "&Name:", SS_LEFT, 8, 47, 30, 8),
+      dialog_item(kEdit, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 45, 100, 12),
+      dialog_item(IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 72, 50, 14),
+      dialog_item(IDCANCEL, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 100, 72, 50, 14),
   };
   return t;
 }

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "res/restypes.h"
+#include "res/dialog_build.h"
 #include "win/windows.h"
 #include "win/winctl.h"
 #include "win/winuser.h"
@@ -109,16 +109,7 @@ int run_dialog() {
   t.cy = 60;
   t.caption = "Peer Dialog";
   auto button = [](int id, const char* text, DWORD style, int x) {
-    plat::res::DialogItem i;
-    i.id = id;
-    i.class_name = "BUTTON";
-    i.text = text;
-    i.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
-    i.x = x;
-    i.y = 30;
-    i.cx = 50;
-    i.cy = 14;
-    return i;
+    return plat::res::dialog_item(id, "BUTTON", text, WS_TABSTOP | style, x, 30, 50, 14);
   };
   t.items.push_back(button(IDYES, "&Yes", BS_DEFPUSHBUTTON, 20));
   t.items.push_back(button(IDNO, "&No", BS_PUSHBUTTON, 90));

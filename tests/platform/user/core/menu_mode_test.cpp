@@ -3,7 +3,7 @@
 // keyboard takes an Alt+mnemonic before DefWindowProc sees it).
 #include <algorithm>
 
-#include "res/restypes.h"
+#include "res/dialog_build.h"
 #include "user_env.h"
 #include "win/winctl.h"
 
@@ -63,16 +63,7 @@ plat::res::DialogTemplate options_dialog() {
   t.cy = 60;
   t.caption = "Options";
   auto button = [](int id, const char* text, int x) {
-    plat::res::DialogItem i;
-    i.id = id;
-    i.class_name = "BUTTON";
-    i.text = text;
-    i.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    i.x = x;
-    i.y = 30;
-    i.cx = 50;
-    i.cy = 14;
-    return i;
+    return plat::res::dialog_item(id, "BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, x, 30, 50, 14);
   };
   t.items = {button(104, "&Options", 10), button(IDCANCEL, "Cancel", 90)};
   return t;

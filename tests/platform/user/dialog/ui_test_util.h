@@ -13,7 +13,7 @@
 
 #include "headless_control.h"
 #include "headless_fixture.h"
-#include "res/restypes.h"
+#include "res/dialog_build.h"
 #include "user/core/user_internal.h"
 #include "win/windows.h"
 
@@ -21,29 +21,12 @@ namespace uitest {
 
 inline plat::res::DialogItem Item(int id, const char* cls, const char* text, DWORD style, int x, int y, int cx,
                                   int cy) {
-  plat::res::DialogItem it;
-  it.id = id;
-  it.class_name = cls;
-  it.text = text;
-  it.style = style | WS_CHILD | WS_VISIBLE;
-  it.x = x;
-  it.y = y;
-  it.cx = cx;
-  it.cy = cy;
-  return it;
+  return plat::res::dialog_item(id, cls, text, style, x, y, cx, cy);
 }
 
 inline plat::res::DialogTemplate Dialog(std::vector<plat::res::DialogItem> items, int cx = 160, int cy = 100,
                                         const char* caption = "Test") {
-  plat::res::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
-  t.x = 10;
-  t.y = 10;
-  t.cx = cx;
-  t.cy = cy;
-  t.caption = caption;
-  t.font_name = "MS Sans Serif";
-  t.point_size = 8;
+  plat::res::DialogTemplate t = plat::res::modal_dialog_template(caption, 10, 10, cx, cy);
   t.items = std::move(items);
   return t;
 }
