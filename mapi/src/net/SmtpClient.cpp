@@ -1,8 +1,6 @@
 #include "net/SmtpClient.h"
 
 #include <libetpan/libetpan.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -13,24 +11,15 @@ namespace pbmapi {
 
 namespace {
 
-enum class Tls { StartTls, Implicit, None };
-
 struct Target {
   std::string host, user;
   int port = 0;
-  Tls tls = Tls::StartTls;
+  TlsMode tls = TlsMode::StartTls;
 };
 
 bool parse(const std::string& url, Target* t) {
   std::string rest;
-  if (url.rfind("smtp://", 0) == 0) {
-    rest = url.substr(7);
-  } else if (url.rfind("smtps://", 0) == 0) {
-    rest = url.substr(8);
-    t->tls = Tls::Implicit;
-  } else {
-    return false;
-  }
+  if (!take_scheme(url, "smtp", &rest, &t->tls)) return false;
   size_t q = rest.find('?');
   std::string query = q == std::string::npos ? "" : rest.substr(q + 1);
   rest = rest.substr(0, std::min(q, rest.find('/')));
@@ -40,31 +29,12 @@ bool parse(const std::string& url, Target* t) {
     rest = rest.substr(at + 1);
   }
   std::string port;
-  if (!rest.empty() && rest[0] == '[') {
-    size_t close = rest.find(']');
-    if (close == std::string::npos) return false;
-    t->host = rest.substr(1, close - 1);
-    if (close + 1 < rest.size() && rest[close + 1] == ':') port = rest.substr(close + 2);
-  } else {
-    size_t colon = rest.rfind(':');
-    t->host = rest.substr(0, colon);
-    if (colon != std::string::npos) port = rest.substr(colon + 1);
-  }
-  if (!query.empty()) {
-    if (strcasecmp(query.c_str(), "tls=starttls") == 0) t->tls = Tls::StartTls;
-    else if (strcasecmp(query.c_str(), "tls=implicit") == 0) t->tls = Tls::Implicit;
-    else if (strcasecmp(query.c_str(), "tls=none") == 0) t->tls = Tls::None;
-    else return false;
-  }
-  t->port = t->tls == Tls::Implicit ? 465 : 587;
-  if (!port.empty()) {
-    char* end = nullptr;
-    long p = std::strtol(port.c_str(), &end, 10);
-    if (*end != '\0' || p <= 0 || p > 65535) return false;
-    t->port = static_cast<int>(p);
-  }
+  if (!split_host_port(rest, &t->host, &port)) return false;
+  if (!query.empty() && !apply_tls_option(query, &t->tls)) return false;
+  t->port = t->tls == TlsMode::Implicit ? 465 : 587;
+  if (!parse_port(port, &t->port)) return false;
   if (t->host.empty()) return false;
-  return t->tls != Tls::None || is_loopback_host(t->host);
+  return clear_text_allowed(t->tls, t->host);
 }
 
 std::string crlf(const std::string& s) {
@@ -99,28 +69,16 @@ uint32_t smtp_send(const SmtpJob& job) {
   Target t;
   if (!parse(job.url, &t)) return MAPI_E_FAILURE;
   if (job.recipients.empty()) return MAPI_E_INVALID_RECIPS;
-  int fd = tcp_connect(t.host, t.port);
-  if (fd < 0) return MAPI_E_NETWORK_FAILURE;
+  mailstream* stream = open_stream(t.host, t.port, t.tls, job.trusted_certificate);
+  if (stream == nullptr) return MAPI_E_NETWORK_FAILURE;
   Session s;
   if (s.smtp == nullptr) {
-    ::close(fd);
+    mailstream_close(stream);
     return MAPI_E_INSUFFICIENT_MEMORY;
-  }
-  mailstream_low* low = nullptr;
-  if (t.tls == Tls::Implicit) {
-    if (tls_open(fd, t.host, job.trusted_certificate, &low) != LinkResult::Ok)
-      return MAPI_E_NETWORK_FAILURE;
-  } else {
-    low = mailstream_low_socket_open(fd);
-  }
-  mailstream* stream = low ? mailstream_new(low, 8192) : nullptr;
-  if (stream == nullptr) {
-    if (low) mailstream_low_free(low);
-    return MAPI_E_NETWORK_FAILURE;
   }
   if (mailsmtp_connect(s.smtp, stream) != MAILSMTP_NO_ERROR) return MAPI_E_NETWORK_FAILURE;
   if (!s.hello()) return MAPI_E_NETWORK_FAILURE;
-  if (t.tls == Tls::StartTls) {
+  if (t.tls == TlsMode::StartTls) {
     // A server that does not offer STARTTLS is refused, not spoken to in clear.
     if (mailesmtp_starttls(s.smtp) != MAILSMTP_NO_ERROR ||
         upgrade_to_tls(s.smtp->stream, t.host, job.trusted_certificate) != LinkResult::Ok ||

@@ -226,4 +226,19 @@ LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
   return LinkResult::Ok;
 }
 
+mailstream* open_stream(const std::string& host, int port, TlsMode tls,
+                        const std::string& trusted_cert_file) {
+  int fd = tcp_connect(host, port);
+  if (fd < 0) return nullptr;
+  mailstream_low* low = nullptr;
+  if (tls == TlsMode::Implicit) {
+    if (tls_open(fd, host, trusted_cert_file, &low) != LinkResult::Ok) return nullptr;
+  } else {
+    low = mailstream_low_socket_open(fd);
+  }
+  mailstream* stream = low ? mailstream_new(low, 8192) : nullptr;
+  if (stream == nullptr && low) mailstream_low_free(low);
+  return stream;
+}
+
 }  // namespace pbmapi

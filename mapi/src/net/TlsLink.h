@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "net/ServerUrl.h"
+
 namespace pbmapi {
 
 enum class LinkResult { Ok, Unreachable, Untrusted };
@@ -28,6 +30,13 @@ LinkResult tls_open(int fd, const std::string& host, const std::string& trusted_
 // was, for its owner to close.
 LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
                           const std::string& trusted_cert_file);
+
+// Connects to host:port and gives a libetpan stream over the connection:
+// inside a checked TLS session from the start with TlsMode::Implicit,
+// plain otherwise (STARTTLS comes later, through upgrade_to_tls). Null
+// when the host cannot be reached or the handshake fails.
+mailstream* open_stream(const std::string& host, int port, TlsMode tls,
+                        const std::string& trusted_cert_file);
 
 // True for the loopback names and addresses.
 bool is_loopback_host(const std::string& host);

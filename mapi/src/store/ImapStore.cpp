@@ -1,7 +1,6 @@
 #include "store/ImapStore.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,14 +74,7 @@ bool stream_failed(int rc) {
 bool parse_imap_url(const std::string& url, ImapTarget* out) {
   *out = ImapTarget{};
   std::string rest;
-  if (url.rfind("imap://", 0) == 0) {
-    rest = url.substr(7);
-  } else if (url.rfind("imaps://", 0) == 0) {
-    rest = url.substr(8);
-    out->tls = TlsMode::Implicit;
-  } else {
-    return false;
-  }
+  if (!take_scheme(url, "imap", &rest, &out->tls)) return false;
   size_t q = rest.find('?');
   std::string query = q == std::string::npos ? "" : rest.substr(q + 1);
   rest = rest.substr(0, q);
@@ -95,37 +87,18 @@ bool parse_imap_url(const std::string& url, ImapTarget* out) {
   out->user = percent_decode(authority.substr(0, at));
   std::string hostport = authority.substr(at + 1);
   std::string port;
-  if (!hostport.empty() && hostport[0] == '[') {
-    size_t close = hostport.find(']');
-    if (close == std::string::npos) return false;
-    out->host = hostport.substr(1, close - 1);
-    if (close + 1 < hostport.size() && hostport[close + 1] == ':') port = hostport.substr(close + 2);
-  } else {
-    size_t colon = hostport.rfind(':');
-    out->host = hostport.substr(0, colon);
-    if (colon != std::string::npos) port = hostport.substr(colon + 1);
-  }
+  if (!split_host_port(hostport, &out->host, &port)) return false;
   for (size_t i = 0; i < query.size();) {
     size_t amp = query.find('&', i);
     std::string kv = query.substr(i, amp == std::string::npos ? std::string::npos : amp - i);
-    if (strcasecmp(kv.c_str(), "tls=starttls") == 0) out->tls = TlsMode::StartTls;
-    else if (strcasecmp(kv.c_str(), "tls=implicit") == 0) out->tls = TlsMode::Implicit;
-    else if (strcasecmp(kv.c_str(), "tls=none") == 0) out->tls = TlsMode::None;
-    else if (!kv.empty()) return false;
+    if (!kv.empty() && !apply_tls_option(kv, &out->tls)) return false;
     if (amp == std::string::npos) break;
     i = amp + 1;
   }
   out->port = out->tls == TlsMode::Implicit ? 993 : 143;
-  if (!port.empty()) {
-    char* end = nullptr;
-    long p = std::strtol(port.c_str(), &end, 10);
-    if (*end != '\0' || p <= 0 || p > 65535) return false;
-    out->port = static_cast<int>(p);
-  }
+  if (!parse_port(port, &out->port)) return false;
   if (out->host.empty() || out->user.empty()) return false;
-  // The password would cross the network in clear.
-  if (out->tls == TlsMode::None && !is_loopback_host(out->host)) return false;
-  return true;
+  return clear_text_allowed(out->tls, out->host);
 }
 
 ImapStore::ImapStore(Options options) : m_options(std::move(options)) {}
@@ -156,27 +129,12 @@ uint32_t ImapStore::result(int rc, uint32_t refused) {
 uint32_t ImapStore::open() {
   drop();
   const ImapTarget& t = m_options.target;
-  int fd = tcp_connect(t.host, t.port);
-  if (fd < 0) return MAPI_E_NETWORK_FAILURE;
+  mailstream* stream = open_stream(t.host, t.port, t.tls, m_options.trusted_certificate);
+  if (stream == nullptr) return MAPI_E_NETWORK_FAILURE;
   m_imap = mailimap_new(0, nullptr);
   if (m_imap == nullptr) {
-    ::close(fd);
+    mailstream_close(stream);
     return MAPI_E_INSUFFICIENT_MEMORY;
-  }
-  mailstream_low* low = nullptr;
-  if (t.tls == TlsMode::Implicit) {
-    if (tls_open(fd, t.host, m_options.trusted_certificate, &low) != LinkResult::Ok) {
-      drop();
-      return MAPI_E_NETWORK_FAILURE;
-    }
-  } else {
-    low = mailstream_low_socket_open(fd);
-  }
-  mailstream* stream = low ? mailstream_new(low, 8192) : nullptr;
-  if (stream == nullptr) {
-    if (low) mailstream_low_free(low);
-    drop();
-    return MAPI_E_NETWORK_FAILURE;
   }
   ++m_commands;
   int rc = mailimap_connect(m_imap, stream);

@@ -20,11 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/ServerUrl.h"
 #include "store/Store.h"
 
 namespace pbmapi {
-
-enum class TlsMode { StartTls, Implicit, None };
 
 struct ImapTarget {
   std::string host;
