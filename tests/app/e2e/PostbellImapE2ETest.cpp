@@ -22,19 +22,7 @@ using imaptest::DovecotServer;
 
 namespace {
 
-class PostbellImap : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    server = new DovecotServer;
-    ready = server->prepare() && server->start();
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    server->remove();
-    delete server;
-    server = nullptr;
-  }
-
+class PostbellImap : public servertest::WithSuiteServer<DovecotServer, ::testing::Test> {
  protected:
   void TearDown() override { pb::test::KillAndReap(&postbell_); }
 
@@ -83,8 +71,6 @@ class PostbellImap : public ::testing::Test {
     return false;
   }
 
-  static inline DovecotServer* server = nullptr;
-  static inline bool ready = false;
   pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{170, "postbell against IMAP"};
   pb::test::Process postbell_;

@@ -12,19 +12,7 @@ namespace {
 
 using imaptest::DovecotServer;
 
-class Imap : public MaildirWorld {
- public:
-  static void SetUpTestSuite() {
-    server = new DovecotServer;
-    ready = server->prepare() && server->start();
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    server->remove();
-    delete server;
-    server = nullptr;
-  }
-
+class Imap : public servertest::WithSuiteServer<DovecotServer, MaildirWorld> {
  protected:
   void SetUp() override {
     MaildirWorld::SetUp();
@@ -87,14 +75,10 @@ class Imap : public MaildirWorld {
     return out;
   }
 
-  static DovecotServer* server;
-  static bool ready;
   static int next_user;
   int user = 0;
 };
 
-DovecotServer* Imap::server = nullptr;
-bool Imap::ready = false;
 int Imap::next_user = 1;
 
 TEST_F(Imap, UnreadWalkPeeksAndReadsLeaveExactlyTheRightFlags) {

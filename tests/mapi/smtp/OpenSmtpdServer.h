@@ -4,10 +4,7 @@
 // a machine at a time; it runs in the foreground and is stopped by pid.
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../imap/DovecotServer.h"
-
-extern char** environ;
+#include "../ServerProcess.h"
 
 namespace smtptest {
 
@@ -33,9 +28,9 @@ class OpenSmtpdServer {
     root = tmpl;
     chmod(tmpl, 0755);
     fs::create_directories(inbox());
-    chown(inbox().c_str(), imaptest::DovecotServer::kNobody, imaptest::DovecotServer::kNobody);
+    chown(inbox().c_str(), servertest::kNobody, servertest::kNobody);
     std::ofstream(root / "vusers") << "reader@example.test nobody\n";
-    port = imaptest::free_port();
+    port = servertest::free_port();
     std::ofstream conf(root / "smtpd.conf");
     conf << "table vusers file:" << (root / "vusers").string() << "\n"
          << "listen on 127.0.0.1 port " << port << "\n"
@@ -47,44 +42,11 @@ class OpenSmtpdServer {
   }
 
   bool start() {
-    std::string conf = (root / "smtpd.conf").string();
-    std::string log = (root / "smtpd.log").string();
-    std::vector<std::string> args = {"smtpd", "-d", "-f", conf};
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    int rc = posix_spawnp(&pid, "smtpd", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      pid = -1;
-      return false;
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-      if (imaptest::port_open(port)) return true;
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return process.start({"smtpd", "-d", "-f", (root / "smtpd.conf").string()},
+                         (root / "smtpd.log").string(), {port});
   }
 
-  void stop() {
-    if (pid <= 0) return;
-    std::vector<pid_t> children = imaptest::DovecotServer::children_of(pid);
-    kill(pid, SIGTERM);
-    int status;
-    waitpid(pid, &status, 0);
-    for (pid_t c : children) kill(c, SIGKILL);
-    pid = -1;
-  }
+  void stop() { process.stop(); }
 
   void remove() {
     std::error_code ec;
@@ -110,7 +72,7 @@ class OpenSmtpdServer {
 
   fs::path root;
   int port = 0;
-  pid_t pid = -1;
+  servertest::ServerProcess process;
 };
 
 }  // namespace smtptest

@@ -8,18 +8,7 @@
 namespace mapitest {
 namespace {
 
-class Smtp : public MaildirWorld {
- public:
-  static void SetUpTestSuite() {
-    server = new smtptest::OpenSmtpdServer;
-    ready = server->prepare() && server->start();
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    server->remove();
-    delete server;
-  }
-
+class Smtp : public servertest::WithSuiteServer<smtptest::OpenSmtpdServer, MaildirWorld> {
  protected:
   void SetUp() override {
     MaildirWorld::SetUp();
@@ -42,13 +31,7 @@ class Smtp : public MaildirWorld {
     m.lpRecips = r;
     return lib->SendMail(session, 0, &m, 0, 0);
   }
-
-  static smtptest::OpenSmtpdServer* server;
-  static bool ready;
 };
-
-smtptest::OpenSmtpdServer* Smtp::server = nullptr;
-bool Smtp::ready = false;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -81,7 +64,7 @@ TEST_F(Smtp, RefusedRecipientAndUnreachableServer) {
   logon_default();
   // The server takes mail only for its own domain.
   EXPECT_EQ(send("someone@elsewhere.invalid"), (ULONG)MAPI_E_INVALID_RECIPS);
-  use_port(imaptest::free_port());
+  use_port(servertest::free_port());
   lib->Logoff(session, 0, 0, 0);
   logon_default();
   EXPECT_EQ(send("reader@example.test"), (ULONG)MAPI_E_NETWORK_FAILURE);
