@@ -15,19 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using e2e::ListedWindow;
 using pb::test::Process;
 
 namespace {
-
-struct ListedWindow {
-  std::string cls, title;
-  bool visible = false;
-  bool iconic = false;
-  int x = 0, y = 0, width = 0, height = 0;
-};
 
 class PostbellE2E : public ::testing::Test {
  protected:
@@ -45,10 +40,7 @@ class PostbellE2E : public ::testing::Test {
     std::ofstream(desktop_.WinDir() + "/POSTBELL.INI") << "[Post Bell]\nSetup=1\n" << keys;
   }
   void AddMessage(int n) {
-    std::ofstream(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host")
-        << "From: Sender " << n << " <s" << n << "@example.org>\nTo: Me <me@example.org>\n"
-        << "Subject: Message " << n << "\nDate: Tue, 22 Dec 2026 10:00:0" << n << " +0000\n"
-        << "Message-ID: <" << n << "@example.org>\n\nBody " << n << "\n";
+    e2e::WriteMessage(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host", n);
   }
   // As a mail client marks a message read.
   void MarkRead(int n) {
@@ -65,30 +57,7 @@ class PostbellE2E : public ::testing::Test {
     return started_.back();
   }
 
-  static std::vector<ListedWindow> List() {
-    std::vector<ListedWindow> out;
-    pb::test::CommandResult r = pb::test::RunDesktopctl({"list"});
-    std::istringstream lines(r.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      // handle, pid, class, "title", visible|hidden, ...
-      std::vector<std::string> f;
-      std::string field;
-      std::istringstream fields(line);
-      while (std::getline(fields, field, '\t')) f.push_back(field);
-      if (f.size() < 5) continue;
-      ListedWindow w;
-      w.cls = f[2];
-      w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
-      w.visible = f[4] == "visible";
-      if (f.size() >= 7) {
-        w.iconic = f[5] == "iconic";
-        std::istringstream(f[6]) >> w.x >> w.y >> w.width >> w.height;
-      }
-      out.push_back(w);
-    }
-    return out;
-  }
+  static std::vector<ListedWindow> List() { return e2e::ListWindows(); }
   static ListedWindow Main() {
     for (const ListedWindow& w : List())
       if (w.cls == "Postbell") return w;
@@ -103,19 +72,9 @@ class PostbellE2E : public ::testing::Test {
     (void)buf;
     return "(absent)";
   }
-  static std::string MainTitle() {
-    for (const ListedWindow& w : List())
-      if (w.cls == "Postbell") return w.title;
-    return "";
-  }
-  // Polls the main window's title; generous, since real processes run on
-  // a busy machine.
+  static std::string MainTitle() { return e2e::MainTitle(); }
   static bool WaitTitle(const std::string& title, int seconds = 60) {
-    for (int i = 0; i < seconds * 5; ++i) {
-      if (MainTitle() == title) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return e2e::WaitTitle(title, seconds);
   }
   static bool Alive(const Process& p) { return kill(p.pid, 0) == 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
 

@@ -15,9 +15,12 @@
 #include <thread>
 
 #include "../../mapi/imap/DovecotServer.h"
+#include "e2e_support.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using e2e::MainTitle;
+using e2e::WaitTitle;
 using imaptest::DovecotServer;
 
 namespace {
@@ -34,9 +37,7 @@ class PostbellImap : public servertest::WithSuiteServer<DovecotServer, ::testing
       chown((md / sub).c_str(), DovecotServer::kNobody, DovecotServer::kNobody);
     }
     fs::path file = md / "new" / ("1798000000.M" + std::to_string(n) + ".test");
-    std::ofstream(file) << "From: Sender " << n << " <s" << n << "@example.org>\nTo: Me <me@example.org>\n"
-                        << "Subject: Message " << n << "\nDate: Tue, 22 Dec 2026 10:00:0" << n << " +0000\n"
-                        << "Message-ID: <" << n << "@example.org>\n\nBody " << n << "\n";
+    e2e::WriteMessage(file.string(), n);
     chown(file.c_str(), DovecotServer::kNobody, DovecotServer::kNobody);
   }
   // Message files of the server that carry the seen flag.
@@ -50,27 +51,6 @@ class PostbellImap : public servertest::WithSuiteServer<DovecotServer, ::testing
     }
     return seen;
   }
-  static std::string MainTitle() {
-    pb::test::CommandResult r = pb::test::RunDesktopctl({"list"});
-    std::istringstream lines(r.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::vector<std::string> f;
-      std::string field;
-      std::istringstream fields(line);
-      while (std::getline(fields, field, '\t')) f.push_back(field);
-      if (f.size() >= 4 && f[2] == "Postbell") return f[3].substr(1, f[3].size() - 2);
-    }
-    return "";
-  }
-  static bool WaitTitle(const std::string& title, int seconds = 60) {
-    for (int i = 0; i < seconds * 5; ++i) {
-      if (MainTitle() == title) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
-
   pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{170, "postbell against IMAP"};
   pb::test::Process postbell_;

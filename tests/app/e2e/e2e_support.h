@@ -1,0 +1,75 @@
+// What the end-to-end suites share: the windows of the test desktop as
+// desktopctl lists them, waiting for the main window's caption, and the
+// numbered test message they deliver.
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace e2e {
+
+struct ListedWindow {
+  std::string cls, title;
+  bool visible = false;
+  bool iconic = false;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline std::vector<ListedWindow> ListWindows() {
+  std::vector<ListedWindow> out;
+  pb::test::CommandResult r = pb::test::RunDesktopctl({"list"});
+  std::istringstream lines(r.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // handle, pid, class, "title", visible|hidden, ...
+    std::vector<std::string> f;
+    std::string field;
+    std::istringstream fields(line);
+    while (std::getline(fields, field, '\t')) f.push_back(field);
+    if (f.size() < 5) continue;
+    ListedWindow w;
+    w.cls = f[2];
+    w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
+    w.visible = f[4] == "visible";
+    if (f.size() >= 7) {
+      w.iconic = f[5] == "iconic";
+      std::istringstream(f[6]) >> w.x >> w.y >> w.width >> w.height;
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+inline std::string MainTitle() {
+  for (const ListedWindow& w : ListWindows())
+    if (w.cls == "Postbell") return w.title;
+  return "";
+}
+
+// Polls the main window's title; generous, since real processes run on a
+// busy machine.
+inline bool WaitTitle(const std::string& title, int seconds = 60) {
+  for (int i = 0; i < seconds * 5; ++i) {
+    if (MainTitle() == title) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+// Test message n (1 to 9: its Date has one digit for it), from its own
+// sender, with its own subject, ID and body.
+inline void WriteMessage(const std::string& file, int n) {
+  std::ofstream(file) << "From: Sender " << n << " <s" << n
+                      << "@example.org>\nTo: Me <me@example.org>\n"
+                      << "Subject: Message " << n << "\nDate: Tue, 22 Dec 2026 10:00:0" << n
+                      << " +0000\n"
+                      << "Message-ID: <" << n << "@example.org>\n\nBody " << n << "\n";
+}
+
+}  // namespace e2e
