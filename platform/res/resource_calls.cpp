@@ -40,8 +40,9 @@ ResourceRecord* record_of(const void* handle) {
   return it == g_by_handle.end() ? nullptr : it->second;
 }
 
-// MAKEINTRESOURCE(n) or "#n"; -1 for names we cannot have.
-int resource_number(LPCSTR name) {
+}  // namespace
+
+int plat::res::ResourceNumber(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return static_cast<int>(reinterpret_cast<uintptr_t>(name));
   if (name[0] != '#') return -1;
   char* end = nullptr;
@@ -49,8 +50,6 @@ int resource_number(LPCSTR name) {
   if (end == name + 1 || *end != '\0' || n < 0 || n > 0xffff) return -1;
   return static_cast<int>(n);
 }
-
-}  // namespace
 
 int LoadString(HINSTANCE module, UINT id, LPSTR buf, int size) {
   if (buf == nullptr || size <= 0) return 0;
@@ -73,8 +72,8 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buf, int size) {
 
 HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
   if (name == nullptr || type == nullptr) return nullptr;
-  int id = resource_number(name);
-  int kind = IS_INTRESOURCE(type) ? resource_number(type) : -1;
+  int id = plat::res::ResourceNumber(name);
+  int kind = IS_INTRESOURCE(type) ? plat::res::ResourceNumber(type) : -1;
   if (id < 0) return nullptr;
   const void* data = nullptr;
   DWORD size = 0;

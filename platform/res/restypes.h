@@ -96,6 +96,11 @@ void UnregisterModuleResources(const ResourceSet* set);
 // below search all of them in registration order.
 const ResourceSet* ModuleResources(HINSTANCE module);
 
+// The number of a resource named by number, MAKEINTRESOURCE(n) or "#n"
+// (0 to 65535); -1 for a name given as text, which our numbered resources
+// cannot have, and for a malformed number.
+int ResourceNumber(LPCSTR name);
+
 const DialogTemplate* FindDialog(HINSTANCE module, int id);
 const MenuTemplate* FindMenu(HINSTANCE module, int id);
 const AcceleratorTable* FindAccelerators(HINSTANCE module, int id);

@@ -92,6 +92,22 @@ TEST(ResFindResourceTest, WhatIsNotThereIsNull) {
   EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(&not_a_handle)), 0u);
 }
 
+// The one reading of resource names that LoadMenu, LoadAccelerators,
+// LoadIcon and FindResource all go by.
+TEST(ResResourceNumberTest, NumbersAndWhatIsNotANumber) {
+  const struct {
+    LPCSTR name;
+    int number;
+  } rows[] = {
+      {MAKEINTRESOURCE(7), 7}, {MAKEINTRESOURCE(0xffff), 0xffff}, {"#12", 12}, {"#0", 0},
+      {"#65535", 65535},
+      {"SMALL", -1}, {"", -1}, {"#", -1}, {"#12x", -1}, {"#-1", -1}, {"#65536", -1},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(plat::res::ResourceNumber(r.name), r.number)
+        << (IS_INTRESOURCE(r.name) ? "(number)" : r.name);
+}
+
 TEST(ResModuleResourcesTest, NullModuleIsTheExecutable) {
   HINSTANCE self = GetModuleHandle(nullptr);
   ASSERT_NE(self, nullptr);

@@ -41,14 +41,8 @@ bool command_disabled(HWND hwnd, WORD cmd) {
 using namespace plat::user::detail;
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
-  int id = 0;
-  if (IS_INTRESOURCE(name)) {
-    id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-  } else if (name && name[0] == '#') {
-    id = atoi(name + 1);
-  } else {
-    return nullptr;
-  }
+  int id = plat::res::ResourceNumber(name);
+  if (id < 0) return nullptr;
   const plat::res::AcceleratorTable* t = plat::res::FindAccelerators(instance, id);
   if (!t) return nullptr;
   std::vector<ACCEL> entries;

@@ -156,11 +156,9 @@ void draw_icon_image(cairo_t* cr, HICON icon, int x, int y) {
 using namespace plat::user::detail;
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (!IS_INTRESOURCE(name)) {
-    if (!name || name[0] != '#') return nullptr;
-    id = static_cast<uintptr_t>(atoi(name + 1));
-  }
+  int number = plat::res::ResourceNumber(name);
+  if (number < 0) return nullptr;
+  uintptr_t id = static_cast<uintptr_t>(number);
   if (!instance) {
     switch (id) {
       case 32512: return system_icon(0);

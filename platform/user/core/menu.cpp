@@ -288,14 +288,8 @@ BOOL DestroyMenu(HMENU menu) {
 BOOL IsMenu(HMENU menu) { return menu_of(menu) ? TRUE : FALSE; }
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
-  int id = 0;
-  if (IS_INTRESOURCE(name)) {
-    id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-  } else if (name && name[0] == '#') {
-    id = atoi(name + 1);
-  } else {
-    return nullptr;  // resources are numbered
-  }
+  int id = plat::res::ResourceNumber(name);
+  if (id < 0) return nullptr;
   const plat::res::MenuTemplate* t = plat::res::FindMenu(instance, id);
   if (!t) return nullptr;
   return build(t->items, false);
