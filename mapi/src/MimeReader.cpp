@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "LineEnds.h"
 #include "mapi.h"
 
 namespace pbmapi {
@@ -236,10 +237,7 @@ class BodyWalker {
     }
     m_pending_from = m_out->attachments.size();
     // The note text has plain line ends, whatever the message travelled with.
-    std::string lf;
-    lf.reserve(t.size());
-    for (size_t i = 0; i < t.size(); ++i)
-      if (!(t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) lf += t[i];
+    std::string lf = to_lf(t);
     if (!lf.empty()) line_break();
     m_out->note_text += lf;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "LineEnds.h"
 #include "mapi.h"
 #include "net/TlsLink.h"
 
@@ -35,15 +36,6 @@ bool parse(const std::string& url, Target* t) {
   if (!parse_port(port, &t->port)) return false;
   if (t->host.empty()) return false;
   return clear_text_allowed(t->tls, t->host);
-}
-
-std::string crlf(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
-    out += s[i];
-  }
-  return out;
 }
 
 // One SMTP session; the destructor closes whatever is open.
@@ -97,7 +89,7 @@ uint32_t smtp_send(const SmtpJob& job) {
     if (rc != MAILSMTP_NO_ERROR) return MAPI_E_INVALID_RECIPS;
   }
   if (mailsmtp_data(s.smtp) != MAILSMTP_NO_ERROR) return MAPI_E_FAILURE;
-  std::string wire = crlf(job.message);
+  std::string wire = to_crlf(job.message);
   if (mailsmtp_data_message(s.smtp, wire.data(), wire.size()) != MAILSMTP_NO_ERROR)
     return MAPI_E_FAILURE;
   mailsmtp_quit(s.smtp);

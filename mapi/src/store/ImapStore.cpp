@@ -8,6 +8,7 @@
 #include <ctime>
 #include <set>
 
+#include "LineEnds.h"
 #include "MimeReader.h"
 #include "mapi.h"
 #include "net/TlsLink.h"
@@ -51,17 +52,6 @@ int64_t epoch_of(const mailimap_date_time* dt) {
   zone = std::abs(zone);
   int64_t offset = sign * ((zone / 100) * 3600 + (zone % 100) * 60);
   return static_cast<int64_t>(timegm(&tm)) - offset;
-}
-
-// IMAP wants CRLF line ends in what it stores.
-std::string crlf(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 32);
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
-    out += s[i];
-  }
-  return out;
 }
 
 bool stream_failed(int rc) {
@@ -380,7 +370,7 @@ uint32_t ImapStore::append(const std::string& folder, const std::string& raw, bo
   for (int attempt = 0; attempt < 2; ++attempt) {
     mailimap_flag_list* fl = mailimap_flag_list_new_empty();
     if (seen) mailimap_flag_list_add(fl, mailimap_flag_new_seen());
-    std::string wire = crlf(raw);
+    std::string wire = to_crlf(raw);  // IMAP stores CR LF line ends
     uint32_t validity = 0, new_uid = 0;
     ++m_commands;
     int rc = mailimap_uidplus_append(m_imap, folder.c_str(), fl, nullptr, wire.data(), wire.size(),

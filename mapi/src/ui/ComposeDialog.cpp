@@ -1,6 +1,7 @@
 // The compose window of MAPISendMail with MAPI_DIALOG.
 #include <cstring>
 
+#include "LineEnds.h"
 #include "mapi.h"
 #include "ui/DialogText.h"
 #include "ui/Dialogs.h"
@@ -60,7 +61,8 @@ BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       SetDlgItemText(dlg, kCc, st->initial.cc.c_str());
       SetDlgItemText(dlg, kBcc, st->initial.bcc.c_str());
       SetDlgItemText(dlg, kSubject, st->initial.subject.c_str());
-      SetDlgItemText(dlg, kBody, to_edit_lines(st->initial.body).c_str());
+      // Multi-line edits hold CR LF line ends.
+      SetDlgItemText(dlg, kBody, to_crlf(st->initial.body).c_str());
       return TRUE;
     }
     case WM_COMMAND: {
@@ -71,7 +73,7 @@ BOOL CALLBACK compose_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
         f.cc = dialog_text(dlg, kCc);
         f.bcc = dialog_text(dlg, kBcc);
         f.subject = dialog_text(dlg, kSubject);
-        f.body = from_edit_lines(dialog_text(dlg, kBody));
+        f.body = to_lf(dialog_text(dlg, kBody));
         uint32_t rc = (*st->send)(f);
         if (rc == SUCCESS_SUCCESS)
           EndDialog(dlg, IDOK);
