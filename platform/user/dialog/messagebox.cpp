@@ -7,7 +7,6 @@
 #include "driver/driver.h"
 #include "user/core/user_internal.h"
 #include "user/dialog/dialog_state.h"
-#include "user/dialog/msgbox_icons.h"
 
 namespace plat::user::dlg {
 namespace {
@@ -64,7 +63,7 @@ void lay_out(HWND dlg, BoxInfo* info) {
   bool icon = (info->flags & MB_ICONMASK) != 0;
   const std::vector<BoxButton>& buttons = buttons_for(info->flags);
   int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-  int text_x = kMargin + (icon ? kMsgBoxIconSize + kIconGap : 0);
+  int text_x = kMargin + (icon ? GetSystemMetrics(SM_CXICON) + kIconGap : 0);
   int max_text_w = screen_w * 5 / 8 - text_x - kMargin;
   if (max_text_w < 100) max_text_w = 100;
 
@@ -88,8 +87,8 @@ void lay_out(HWND dlg, BoxInfo* info) {
 
   int n = static_cast<int>(buttons.size());
   int row_w = n * bw + (n - 1) * kButtonGap;
-  int content_h = th > (icon ? kMsgBoxIconSize : 0) ? th : kMsgBoxIconSize;
-  int text_y = kMargin + (icon && th < kMsgBoxIconSize ? (kMsgBoxIconSize - th) / 2 : 0);
+  int content_h = th > (icon ? GetSystemMetrics(SM_CXICON) : 0) ? th : GetSystemMetrics(SM_CXICON);
+  int text_y = kMargin + (icon && th < GetSystemMetrics(SM_CXICON) ? (GetSystemMetrics(SM_CXICON) - th) / 2 : 0);
   int client_w = text_x + tw + kMargin;
   if (client_w < row_w + 2 * kMargin) client_w = row_w + 2 * kMargin;
   if (client_w < caption_w) client_w = caption_w;
@@ -137,6 +136,16 @@ bool has_button(UINT flags, int id) {
   return false;
 }
 
+// The system icon a box's MB_ICON flag names.
+LPCSTR system_icon_name(UINT flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    default: return IDI_ASTERISK;
+  }
+}
+
 BOOL CALLBACK msgbox_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtr(dlg, DWL_USER));
   switch (msg) {
@@ -149,7 +158,7 @@ BOOL CALLBACK msgbox_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!info || !(info->flags & MB_ICONMASK)) return FALSE;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(dlg, &ps);
-      if (dc) draw_msgbox_icon(dc, kMargin, kMargin, info->flags & MB_ICONMASK);
+      if (dc) DrawIcon(dc, kMargin, kMargin, LoadIcon(nullptr, system_icon_name(info->flags)));
       EndPaint(dlg, &ps);
       return TRUE;
     }
