@@ -53,15 +53,7 @@ void field_changed(ComboState* s) {
 }
 
 int measure_field(ComboState* s) {
-  int h = 13;
-  HDC dc = GetDC(s->hwnd);
-  if (dc) {
-    HGDIOBJ old = SelectObject(dc, font_or_default(s->font));
-    TEXTMETRIC tm;
-    if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) h = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(s->hwnd, dc);
-  }
+  int h = font_line_height(s->hwnd, s->font, 13);
   // The item height and a sunken frame of two pixels with a pixel of air.
   return h + 8;
 }

@@ -29,6 +29,17 @@ HBRUSH ctl_color(HWND ctl, HDC dc, UINT msg) {
 
 HFONT font_or_default(HFONT font) { return font ? font : GetStockObject(SYSTEM_FONT); }
 
+int font_line_height(HWND ctl, HFONT font, int fallback) {
+  HDC dc = GetDC(ctl);
+  if (!dc) return fallback;
+  HGDIOBJ old = SelectObject(dc, font_or_default(font));
+  TEXTMETRIC tm;
+  int h = GetTextMetrics(dc, &tm) && tm.tmHeight > 0 ? tm.tmHeight : fallback;
+  SelectObject(dc, old);
+  ReleaseDC(ctl, dc);
+  return h;
+}
+
 std::string window_text(HWND hwnd) {
   int n = GetWindowTextLength(hwnd);
   std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');

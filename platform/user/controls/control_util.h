@@ -40,6 +40,10 @@ HBRUSH ctl_color(HWND ctl, HDC dc, UINT msg);
 // font.
 HFONT font_or_default(HFONT font);
 
+// The line height of that font in the control's DC, or `fallback` when it
+// cannot be measured.
+int font_line_height(HWND ctl, HFONT font, int fallback);
+
 // The text of a window as a string.
 std::string window_text(HWND hwnd);
 

@@ -4,13 +4,7 @@
 namespace plat::user::ctl {
 
 void edit_measure(EditState* s) {
-  HDC dc = GetDC(s->hwnd);
-  if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, font_or_default(s->font));
-  TEXTMETRIC tm;
-  if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) s->line_height = tm.tmHeight;
-  SelectObject(dc, old);
-  ReleaseDC(s->hwnd, dc);
+  s->line_height = font_line_height(s->hwnd, s->font, s->line_height);
 }
 
 static RECT inner_rect(EditState* s) {

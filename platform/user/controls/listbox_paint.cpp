@@ -5,13 +5,7 @@
 namespace plat::user::ctl {
 
 void measure_item_height(ListBoxState* s) {
-  HDC dc = GetDC(s->hwnd);
-  if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, font_or_default(s->font));
-  TEXTMETRIC tm;
-  if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) s->item_height = tm.tmHeight;
-  SelectObject(dc, old);
-  ReleaseDC(s->hwnd, dc);
+  s->item_height = font_line_height(s->hwnd, s->font, s->item_height);
 }
 
 ListLayout list_layout(ListBoxState* s) {
