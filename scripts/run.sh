@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPB_TESTS=OFF -DPB_BENCHMARKS=OFF >/dev/null
 cmake --build build/run -j "$(nproc)"

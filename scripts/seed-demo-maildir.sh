@@ -4,11 +4,15 @@
 # holds any message is left exactly as it is.
 set -euo pipefail
 maildir=${1:?usage: seed-demo-maildir.sh MAILDIR}
-mkdir -p "$maildir"/{cur,new,tmp}
-chmod 700 "$maildir"
-if [ -n "$(find "$maildir/new" "$maildir/cur" -type f -print -quit)" ]; then
+# A Maildir that already holds mail keeps its folders and modes as they are.
+if [ -n "$(find "$maildir/new" "$maildir/cur" -type f -print -quit 2>/dev/null)" ]; then
   exit 0
 fi
+# Only a folder made here gets the private mode; an existing one keeps its own.
+[ -d "$maildir" ] || { mkdir -p "$maildir"; chmod 700 "$maildir"; }
+for sub in cur new tmp; do
+  [ -d "$maildir/$sub" ] || { mkdir "$maildir/$sub"; chmod 700 "$maildir/$sub"; }
+done
 
 host=$(hostname 2>/dev/null || echo localhost)
 n=0

@@ -5,16 +5,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs=$(nproc)
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_WERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+  # Chained, since errexit does not hold inside a function called with ||.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_WERROR=ON "$@" &&
+    cmake --build "$dir" -j "$jobs" &&
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }
 
-run_suite build/test
+# Both suites run whatever the first one gives; the script fails if either did.
+status=0
+run_suite build/test || status=1
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/sanitize -DPB_SANITIZE=ON -DPB_BENCHMARKS=OFF
+  run_suite build/sanitize -DPB_SANITIZE=ON -DPB_BENCHMARKS=OFF || status=1
+exit $status

@@ -208,7 +208,9 @@ ToolRun RunTool(const std::vector<std::string>& argv, int seconds) {
   ToolRun run;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return run;
-  pid_t pid = spawn(argv, {}, out[1], err[1]);
+  // xdotool decodes typed text by the locale; machines without a UTF-8
+  // default (most CI) would turn "René" into garbage.
+  pid_t pid = spawn(argv, {"LC_ALL=C.UTF-8"}, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   bool ended = false;
