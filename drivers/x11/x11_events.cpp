@@ -8,6 +8,7 @@
 #include "keymap.h"
 #include "x11_state.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace pb::x11 {
@@ -144,6 +145,26 @@ void on_configure(XWin& w, const XConfigureEvent& c, EventSink sink) {
   emit(sink, e);
 }
 
+// The keyboard as the server tells it right after the focus came to one
+// of our windows: every key held, by key code. The event names no window
+// of its own; the focus it follows is ours.
+void on_keymap(const XKeymapEvent& k, EventSink sink) {
+  State& st = S();
+  Event e;
+  e.type = EventType::KeyState;
+  if (XWin* w = FindX(st.focused)) e.window = w->info.id;
+  // The vector starts at key code 8 (codes below are never used).
+  for (int code = 8; code < 256; ++code) {
+    if (!(k.key_vector[code / 8] & (1 << (code % 8)))) continue;
+    KeySym ks = XkbKeycodeToKeysym(st.dpy, static_cast<KeyCode>(code), 0, 0);
+    unsigned vk = VkFromKeysym(ks);
+    e.mods |= ModifierOfKeysym(ks);
+    if (vk && std::find(e.keys.begin(), e.keys.end(), vk) == e.keys.end()) e.keys.push_back(vk);
+  }
+  st.mods = e.mods;
+  emit(sink, e);
+}
+
 // Focus that moves because of a grab (a manager's key binding) or inside
 // the window is not activation.
 bool is_activation(const XFocusChangeEvent& f) {
@@ -172,6 +193,10 @@ void dispatch(XEvent& ev, EventSink sink) {
   if (ev.type == MappingNotify) {
     // xdotool types letters the keyboard lacks by remapping a spare key.
     XRefreshKeyboardMapping(&ev.xmapping);
+    return;
+  }
+  if (ev.type == KeymapNotify) {
+    on_keymap(ev.xkeymap, sink);
     return;
   }
   if (ev.xany.window == st.root) {
@@ -227,6 +252,16 @@ void dispatch(XEvent& ev, EventSink sink) {
       emit(sink, e);
       break;
     case kXFocusOut:
+      // Whatever takes the keyboard (a manager's Alt+Tab grabs it) gets the
+      // releases of the keys held now: to us they are released. The
+      // KeymapNotify after the focus comes back tells what is held then.
+      if (ev.xfocus.detail != NotifyPointer && ev.xfocus.detail != NotifyInferior) {
+        st.mods = 0;
+        Event cleared;
+        cleared.type = EventType::KeyState;
+        cleared.window = w->info.id;
+        emit(sink, cleared);
+      }
       if (!is_activation(ev.xfocus)) break;
       if (st.focused == w->xid) st.focused = 0;
       if (w->ic) XUnsetICFocus(w->ic);
@@ -281,18 +316,24 @@ void dispatch(XEvent& ev, EventSink sink) {
 }
 
 // Delivers what the server has sent so far; true when anything came.
+// Keeping our topmost windows above makes round trips, and a flush that
+// cannot write at once reads while it waits: both can take further
+// events off the socket into the library's queues, where poll() cannot
+// see them. The loop ends only when the queues and the socket are empty.
 bool drain(EventSink sink) {
   State& st = S();
   bool any = false;
-  while (XPending(st.dpy)) {
-    XEvent ev;
-    XNextEvent(st.dpy, &ev);
-    dispatch(ev, sink);
-    any = true;
+  for (;;) {
+    while (XPending(st.dpy)) {
+      XEvent ev;
+      XNextEvent(st.dpy, &ev);
+      dispatch(ev, sink);
+      any = true;
+    }
+    KeepTopmostAbove();
+    XFlush(st.dpy);
+    if (!XEventsQueued(st.dpy, QueuedAfterReading)) return any;
   }
-  KeepTopmostAbove();
-  XFlush(st.dpy);
-  return any;
 }
 
 }  // namespace
@@ -305,6 +346,12 @@ bool WaitEvents(uint64_t deadline, EventSink sink) {
   if (deadline != UINT64_MAX) {
     uint64_t now = plat::drv::RealTickMs();
     timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)) : 0;
+  }
+  // poll() sees only the socket: events already read into the library's
+  // queues would wait there, unseen, for the next timer.
+  if (XEventsQueued(st.dpy, QueuedAfterReading)) {
+    drain(sink);
+    return true;
   }
   pollfd fd{ConnectionNumber(st.dpy), POLLIN, 0};
   poll(&fd, 1, timeout);

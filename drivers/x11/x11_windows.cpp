@@ -15,7 +15,8 @@ namespace pb::x11 {
 namespace {
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                            KeymapStateMask;
 
 bool host_little_endian() {
   const uint16_t probe = 1;

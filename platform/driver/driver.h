@@ -78,6 +78,9 @@ enum class EventType {
   RemoteShow,   // window, show_cmd: ShowWindow from another process
   RemoteRaise,  // window: BringWindowToTop from another process
   Automation,   // request, args: a desktopctl command; answer with AutomationReply
+  KeyState,     // window, mods, keys: the keyboard as it is now. Sent when the keyboard
+                // leaves our windows (nothing held: its releases will not reach us) and
+                // when it comes back (what is held then); replaces what keys told so far
 };
 
 struct Event {
@@ -94,6 +97,7 @@ struct Event {
   int show_cmd = 0;
   uint64_t request = 0;           // Automation: id to answer
   std::vector<std::string> args;  // Automation: e.g. {"click", "<window>", "104"}
+  std::vector<unsigned> keys;     // KeyState: the virtual keys held
 };
 
 using EventSink = void (*)(const Event&);

@@ -138,6 +138,21 @@ void key_event(const plat::drv::Event& e) {
   post_input(target, msg, vk, lp);
 }
 
+// The keyboard's state replaced: keys released while another program had
+// the keyboard (a window manager's Alt+Tab) never reach us, and would
+// otherwise stay held until pressed again. Mouse buttons are not the
+// keyboard's and keep their state; so do the lock keys' toggles.
+void set_key_state(unsigned mods, const std::vector<unsigned>& held) {
+  auto& s = S();
+  for (unsigned vk = 0; vk < s.keys.size(); ++vk)
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON) s.keys[vk] = false;
+  for (unsigned vk : held)
+    if (vk < s.keys.size() && vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON) s.keys[vk] = true;
+  s.mods = mods;
+  // A press of Alt whose release went elsewhere does not open the menu.
+  s.alt_alone = false;
+}
+
 void text_event(const plat::drv::Event& e) {
   auto& s = S();
   // The text belongs to the key just before it; TranslateMessage turns it
@@ -185,7 +200,11 @@ void handle_event(const plat::drv::Event& e) {
       }
       break;
     case EventType::FocusOut:
+      set_key_state(0, {});
       if (top && s.active == top) activate(nullptr, WA_INACTIVE);
+      break;
+    case EventType::KeyState:
+      set_key_state(e.mods, e.keys);
       break;
     case EventType::Expose:
       if (Window* w = get(top)) {

@@ -266,6 +266,39 @@ TEST_F(X11Driver, DeleteWindowBecomesCloseRequest) {
   EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::CloseRequest && e.window == 3; }));
 }
 
+// Events that a round trip has already read from the socket into Xlib's
+// queue leave nothing for poll() to see: the wait must deliver them at
+// once instead of sleeping until its deadline. With nothing queued, it
+// does wait for the deadline.
+TEST_F(X11Driver, WaitDeliversEventsAlreadyReadByARoundTrip) {
+  Window xw = Show(Info(12, "PbQueued", 0, 0, 30, 30));
+  ASSERT_NE(xw, 0u);
+  m_d->PollEvents(record);
+  g_events.clear();
+
+  uint64_t start = m_d->TickMs();
+  EXPECT_TRUE(m_d->WaitEvents(start + 300, record));
+  EXPECT_GE(m_d->TickMs(), start + 300) << "nothing came, so the wait lasts until its deadline";
+  EXPECT_TRUE(g_events.empty());
+
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xw;
+  ev.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(m_dpy, "WM_DELETE_WINDOW", False));
+  XSendEvent(m_dpy, xw, False, NoEventMask, &ev);
+  XSync(m_dpy, False);
+  // Listing the desktop's windows asks the server, and reads the message
+  // on the way.
+  m_d->EnumRemote([](const plat::drv::RemoteWindow&, void*) { return true; }, nullptr);
+  const uint64_t deadline = m_d->TickMs() + 20000;
+  while (g_events.empty() && m_d->TickMs() < deadline) EXPECT_TRUE(m_d->WaitEvents(deadline, record));
+  EXPECT_LT(m_d->TickMs(), deadline) << "the queued message waited for the deadline";
+  ASSERT_FALSE(g_events.empty());
+  EXPECT_EQ(g_events[0].type, EventType::CloseRequest);
+}
+
 // ---- input ----
 
 TEST_F(X11Driver, MouseKeysAndTextFromXdotool) {
@@ -311,6 +344,37 @@ TEST_F(X11Driver, MouseKeysAndTextFromXdotool) {
   EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::KeyUp && e.vk == VK_MENU && e.mods == 0; }))
       << "releasing Alt clears it";
   for (const auto& e : g_events) EXPECT_NE(e.type, EventType::Text) << "text " << e.text;
+}
+
+// A window manager's Alt+Tab takes the keyboard while Alt is down, and the
+// release of Alt goes to the manager. The driver tells the core that
+// nothing is held when the keyboard leaves, and what is held (here Shift,
+// pressed during the grab) when it comes back.
+TEST_F(X11Driver, KeysReleasedWhileAnotherClientHasTheKeyboardAreNotHeld) {
+  if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Window xw = Show(Info(13, "PbKeyState", 100, 100, 80, 60));
+  ASSERT_NE(xw, 0u);
+  m_d->WindowActivate(13);
+  ASSERT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::FocusIn && e.window == 13; }));
+  ASSERT_EQ(RunTool({"xdotool", "keydown", "alt"}).status, 0);
+  ASSERT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::KeyDown && e.vk == VK_MENU; }));
+
+  g_events.clear();
+  ASSERT_EQ(XGrabKeyboard(m_dpy, DefaultRootWindow(m_dpy), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(m_dpy, False);
+  EXPECT_TRUE(EventSeen([](const Event& e) {
+    return e.type == EventType::KeyState && e.keys.empty() && e.mods == 0;
+  })) << "the keyboard left: nothing held";
+  ASSERT_EQ(RunTool({"xdotool", "keyup", "alt", "keydown", "shift"}).status, 0);
+  XUngrabKeyboard(m_dpy, CurrentTime);
+  XSync(m_dpy, False);
+  EXPECT_TRUE(EventSeen([](const Event& e) {
+    return e.type == EventType::KeyState && e.keys == std::vector<unsigned>{VK_SHIFT} && e.mods == plat::drv::kModShift;
+  })) << "the keyboard came back with Shift held and Alt released";
+  for (const auto& e : g_events) EXPECT_NE(e.type, EventType::KeyUp) << "the release of Alt went to the grab";
+  ASSERT_EQ(RunTool({"xdotool", "keyup", "shift"}).status, 0);
+  EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::KeyUp && e.vk == VK_SHIFT && e.mods == 0; }));
 }
 
 // Hiding the active window and showing it again (the core keeps it

@@ -78,6 +78,58 @@ TEST_F(AccelTest, KeysMatchTheirEntriesExactly) {
   EXPECT_TRUE(DestroyAcceleratorTable(acc));
 }
 
+// A window manager's Alt+Tab takes the keyboard while Alt is down, so the
+// release of Alt never reaches us. The focus leaving forgets the keys
+// held, and the state the keyboard reports when the focus comes back is
+// what counts: Ctrl+N works again at once, and still not while Alt is
+// really held.
+TEST_F(AccelTest, AltReleasedWhileTheFocusWasAwayDoesNotStayHeld) {
+  HWND w = Top("alttab");
+  Pump();
+  const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'N', 100}};
+  HACCEL acc = CreateAcceleratorTable(table, 1);
+  plat::drv::WinId id = plat::user::IdFromWindow(w);
+  auto inject = [&](plat::drv::EventType type, unsigned vk = 0, unsigned mods = 0, std::vector<unsigned> keys = {}) {
+    plat::drv::Event e;
+    e.type = type;
+    e.window = id;
+    e.vk = vk;
+    e.mods = mods;
+    e.keys = std::move(keys);
+    pb::headless::Inject(e);
+  };
+  auto ctrl_n_commands = [&] {
+    pb::headless::KeyPress(id, 'N', plat::drv::kModControl);
+    Recorder rec;
+    rec.Watch(w);
+    rec.Only({WM_COMMAND});
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!TranslateAccelerator(w, acc, &m)) DispatchMessage(&m);
+    return rec.Seen_().size();
+  };
+  using plat::drv::EventType;
+  for (bool alt_still_held : {false, true}) {
+    SCOPED_TRACE(alt_still_held ? "Alt still held on return" : "Alt released elsewhere");
+    inject(EventType::KeyDown, VK_MENU, plat::drv::kModAlt);
+    Pump();
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    inject(EventType::FocusOut);
+    Pump();
+    EXPECT_EQ(GetKeyState(VK_MENU), 0) << "the focus left: nothing is held";
+    inject(EventType::FocusIn);
+    if (alt_still_held) inject(EventType::KeyState, 0, plat::drv::kModAlt, {VK_MENU});
+    else inject(EventType::KeyState);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetKeyState(VK_MENU) < 0, alt_still_held);
+    EXPECT_EQ(ctrl_n_commands(), alt_still_held ? 0u : 1u);
+    inject(EventType::KeyState);
+    Pump();
+  }
+  EXPECT_TRUE(DestroyAcceleratorTable(acc));
+}
+
 TEST_F(AccelTest, LoadAcceleratorsFromResources) {
   HACCEL acc = LoadAccelerators(nullptr, MAKEINTRESOURCE(2));  // registered by menu_test.cpp
   ASSERT_NE(acc, nullptr);
