@@ -131,6 +131,13 @@ uint32_t AttachmentFolder::write(const std::vector<Attachment>& attachments,
   return SUCCESS_SUCCESS;
 }
 
+void AttachmentFolder::discard_last(const std::vector<std::string>& paths) {
+  if (paths.empty() || m_subdirs.empty()) return;
+  for (const std::string& p : paths) ::unlink(p.c_str());
+  ::rmdir(m_subdirs.back().c_str());
+  m_subdirs.pop_back();
+}
+
 AttachmentFolder::~AttachmentFolder() {
   for (const std::string& d : m_subdirs) ::rmdir(d.c_str());
   if (!m_folder.empty()) ::rmdir(m_folder.c_str());

@@ -26,6 +26,10 @@ class AttachmentFolder {
   // behind then).
   uint32_t write(const std::vector<Attachment>& attachments, std::vector<std::string>* paths);
 
+  // Removes the files of the last write and their sub-folder, for a read
+  // that failed after its attachments were written.
+  void discard_last(const std::vector<std::string>& paths);
+
   const std::string& folder() const { return m_folder; }
 
   // A safe file name for the given name (index: the attachment's place,

@@ -121,7 +121,11 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
   }
   if ((flags & MAPI_PEEK) == 0) {
     rc = m_store->mark_read(id);
-    if (rc != SUCCESS_SUCCESS) return rc;
+    if (rc != SUCCESS_SUCCESS) {
+      // The read has failed: nobody will ever be told of these files.
+      m_attachments.discard_last(paths);
+      return rc;
+    }
     entry.unread = false;
   }
   auto arena = lay_out(content, entry, envelope ? BodyPart::EnvelopeOnly : BodyPart::Whole, paths);

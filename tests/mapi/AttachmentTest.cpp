@@ -113,6 +113,32 @@ TEST_F(Attachments, TwoReadsOfOneMessageGetFilesOfTheirOwn) {
   lib->FreeBuffer(b);
 }
 
+TEST_F(Attachments, ReadThatCannotMarkTheMessageLeavesNoFilesBehind) {
+  deliver("1.msg", "new", "", 1798000000, hostile_message());
+  logon_default();
+  auto files_under_runtime = [&] {
+    int n = 0;
+    for (auto& e : fs::recursive_directory_iterator(runtime))
+      if (!e.is_directory()) ++n;
+    return n;
+  };
+  // A store where the message cannot be moved into cur/ (as on a
+  // read-only store): the read fails, and its attachment files go with it.
+  fs::remove_all(maildir / "cur");
+  lpMapiMessage m = nullptr;
+  EXPECT_NE(lib->ReadMail(session, 0, const_cast<char*>("1.msg"), 0, 0, &m),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(files_under_runtime(), 0);
+  EXPECT_TRUE(fs::exists(maildir / "new" / "1.msg"));
+  // Once the message can be marked, the same read keeps its files.
+  fs::create_directories(maildir / "cur");
+  m = read("1.msg", 0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(files_under_runtime(), 6);
+  lib->FreeBuffer(m);
+}
+
 struct NameCase {
   std::string given;
   std::string safe;

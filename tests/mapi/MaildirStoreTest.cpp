@@ -1,5 +1,8 @@
 // The provider over a real Maildir: walks, peeks, reads, deletes, the
 // own-address probe, buffers and sessions.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "MapiTestSupport.h"
@@ -14,22 +17,157 @@ class MaildirStore : public MaildirWorld {};
 TEST_F(MaildirStore, UnreadOnlyWalkGivesExactlyTheUnreadInReceivedOrder) {
   // Names sort the other way round from delivery times, so an order by
   // name would fail; two messages share one time and go by name then.
-  deliver("9000.A.host", "new", "", T0 + 10, simple_message("first"));
-  deliver("8000.B.host", "cur", ":2,S", T0 + 15, simple_message("read one"));
-  deliver("7000.C.host", "cur", ":2,RF", T0 + 20, simple_message("seen flag missing"));
-  deliver("6000.D.host", "new", "", T0 + 30, simple_message("same time b"));
-  deliver("5000.E.host", "new", "", T0 + 30, simple_message("same time a"));
-  deliver("4000.F.host", "cur", ":2,FS", T0 + 40, simple_message("read two"));
+  // These names carry no time, so the files' times are the delivery times.
+  deliver("x9000.A.host", "new", "", T0 + 10, simple_message("first"));
+  deliver("x8000.B.host", "cur", ":2,S", T0 + 15, simple_message("read one"));
+  deliver("x7000.C.host", "cur", ":2,RF", T0 + 20, simple_message("seen flag missing"));
+  deliver("x6000.D.host", "new", "", T0 + 30, simple_message("same time b"));
+  deliver("x5000.E.host", "new", "", T0 + 30, simple_message("same time a"));
+  deliver("x4000.F.host", "cur", ":2,FS", T0 + 40, simple_message("read two"));
   // A hidden message (an unread probe left behind) is never ordinary mail.
-  deliver("3000.G.host", "new", "", T0 + 50,
+  deliver("x3000.G.host", "new", "", T0 + 50,
           simple_message("WhoAmI", "x <x@y>", "X-Postbell-Message-Type: IPC.WhoAmI.Note\n"));
   logon_default();
 
-  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"9000.A.host", "7000.C.host",
-                                                              "5000.E.host", "6000.D.host"}));
-  EXPECT_EQ(walk(0), (std::vector<std::string>{"9000.A.host", "8000.B.host", "7000.C.host",
-                                               "5000.E.host", "6000.D.host", "4000.F.host"}));
-  EXPECT_EQ(walk(0, "IPC.WhoAmI.Note"), (std::vector<std::string>{"3000.G.host"}));
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"x9000.A.host", "x7000.C.host",
+                                                              "x5000.E.host", "x6000.D.host"}));
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"x9000.A.host", "x8000.B.host", "x7000.C.host",
+                                               "x5000.E.host", "x6000.D.host", "x4000.F.host"}));
+  EXPECT_EQ(walk(0, "IPC.WhoAmI.Note"), (std::vector<std::string>{"x3000.G.host"}));
+}
+
+TEST_F(MaildirStore, TouchDoesNotChangeTheDateReceived) {
+  // A standard name carries its delivery time; another name has the file's
+  // time when the store first saw it. Neither moves when the file is
+  // touched, so the message keeps its key in the notifier.
+  const time_t named = T0 + 500;
+  deliver(std::to_string(named) + ".M1P2.host", "new", "", T0 + 9000, simple_message("named"));
+  deliver("plain-name", "new", "", T0 + 100, simple_message("plain"));
+  // Not the standard form: the digits are not followed by two more parts.
+  deliver("77.nohost", "new", "", T0 + 200, simple_message("short"));
+  logon_default();
+  auto date_of = [&](const std::string& id) {
+    lpMapiMessage m = read(id, MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+    std::string d = m ? m->lpszDateReceived : "";
+    if (m) lib->FreeBuffer(m);
+    return d;
+  };
+  auto local = [](time_t t) {
+    char buf[32];
+    struct tm tm;
+    localtime_r(&t, &tm);
+    strftime(buf, sizeof buf, "%Y/%m/%d %H:%M", &tm);
+    return std::string(buf);
+  };
+  const std::string named_id = std::to_string(named) + ".M1P2.host";
+  const std::vector<std::string> order{"plain-name", "77.nohost", named_id};
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), order);
+  EXPECT_EQ(date_of(named_id), local(named));
+  EXPECT_EQ(date_of("plain-name"), local(T0 + 100));
+  EXPECT_EQ(date_of("77.nohost"), local(T0 + 200));
+
+  for (const char* name : {"plain-name", "77.nohost"}) {
+    struct timespec later[2] = {{T0 + 86400, 0}, {T0 + 86400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (maildir / "new" / name).c_str(), later, 0), 0);
+  }
+  struct timespec earlier[2] = {{T0, 0}, {T0, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (maildir / "new" / named_id).c_str(), earlier, 0), 0);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), order);
+  EXPECT_EQ(date_of(named_id), local(named));
+  EXPECT_EQ(date_of("plain-name"), local(T0 + 100));
+  EXPECT_EQ(date_of("77.nohost"), local(T0 + 200));
+}
+
+TEST_F(MaildirStore, OnlyRegularFilesAreMessages) {
+  // A FIFO, a folder and links in new/ and cur/ are passed over: none is
+  // counted, opened (a FIFO would block the open for ever), read or moved.
+  alarm(20);  // a hang fails the test instead of stalling the suite
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  fs::create_directories(root / "outside");
+  std::ofstream(root / "outside" / "secret") << simple_message("outside");
+  ASSERT_EQ(mkfifo((maildir / "new" / "2.fifo").c_str(), 0600), 0);
+  fs::create_directories(maildir / "new" / "3.dir");
+  fs::create_symlink(root / "outside" / "secret", maildir / "new" / "4.link");
+  fs::create_symlink(root / "outside" / "secret", maildir / "cur" / "5.link:2,");
+  logon_default();
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a"}));
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"1.a"}));
+  for (const char* id : {"2.fifo", "3.dir", "4.link", "5.link"}) {
+    for (FLAGS f : {FLAGS(MAPI_PEEK | MAPI_ENVELOPE_ONLY), FLAGS(0)}) {
+      lpMapiMessage m = nullptr;
+      EXPECT_EQ(lib->ReadMail(session, 0, const_cast<char*>(id), f, 0, &m),
+                (ULONG)MAPI_E_INVALID_MESSAGE)
+          << id;
+      EXPECT_EQ(m, nullptr);
+    }
+    EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>(id), 0, 0),
+              (ULONG)MAPI_E_INVALID_MESSAGE)
+        << id;
+  }
+
+  // Swapped in under a listed message's name between the walk and the
+  // read: the read fails at once and nothing is renamed.
+  char found[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
+            (ULONG)SUCCESS_SUCCESS);
+  ASSERT_STREQ(found, "1.a");
+  fs::path a = maildir / "new" / "1.a";
+  for (int swap = 0; swap < 2; ++swap) {
+    fs::remove(a);
+    if (swap == 0)
+      ASSERT_EQ(mkfifo(a.c_str(), 0600), 0);
+    else
+      fs::create_directory(a);
+    for (FLAGS f : {FLAGS(MAPI_PEEK | MAPI_ENVELOPE_ONLY), FLAGS(0)}) {
+      lpMapiMessage m = nullptr;
+      EXPECT_NE(lib->ReadMail(session, 0, found, f, 0, &m), (ULONG)SUCCESS_SUCCESS) << swap;
+      EXPECT_EQ(m, nullptr);
+    }
+    EXPECT_NE(lib->DeleteMail(session, 0, found, 0, 0), (ULONG)SUCCESS_SUCCESS) << swap;
+    EXPECT_EQ(fs::symlink_status(a).type(),
+              swap == 0 ? fs::file_type::fifo : fs::file_type::directory);
+  }
+  // Nothing was moved into cur/ or the trash.
+  std::set<std::string> in_cur;
+  for (auto& e : fs::directory_iterator(maildir / "cur")) in_cur.insert(e.path().filename());
+  EXPECT_EQ(in_cur, (std::set<std::string>{"5.link:2,"}));
+  EXPECT_FALSE(fs::exists(maildir / ".Trash"));
+  EXPECT_TRUE(fs::exists(root / "outside" / "secret"));
+  alarm(0);
+}
+
+TEST_F(MaildirStore, WalkGoesOnWhenNewOrCurIsMissing) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  deliver("2.b", "cur", ":2,", T0 + 2, simple_message("b"));
+  logon_default();
+  fs::remove_all(maildir / "new");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"2.b"}));
+  fs::create_directories(maildir / "new");
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  fs::remove_all(maildir / "cur");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a"}));
+}
+
+TEST_F(MaildirStore, WalkGoesOnWhenTheSeedAndTheNextMessageVanish) {
+  auto a = deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  auto b = deliver("2.b", "new", "", T0 + 2, simple_message("b"));
+  deliver("3.c", "new", "", T0 + 3, simple_message("c"));
+  logon_default();
+  char found[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>(""), MAPI_UNREAD_ONLY, 0, found),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_STREQ(found, "1.a");
+  // The user's mail client reads the seed and deletes the next one.
+  fs::rename(a.path, maildir / "cur" / "1.a:2,S");
+  fs::remove(b.path);
+  char next[512];
+  ASSERT_EQ(lib->FindNext(session, 0, nullptr, found, MAPI_UNREAD_ONLY, 0, next),
+            (ULONG)SUCCESS_SUCCESS);
+  EXPECT_STREQ(next, "3.c");
+  // A seed the walk never knew is still refused.
+  EXPECT_EQ(lib->FindNext(session, 0, nullptr, const_cast<char*>("9.never"), MAPI_UNREAD_ONLY, 0,
+                          next),
+            (ULONG)MAPI_E_INVALID_MESSAGE);
 }
 
 TEST_F(MaildirStore, EmptyStoreEndsAtOnceAndUnknownIdentifiersAreRefused) {

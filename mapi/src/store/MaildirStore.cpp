@@ -54,8 +54,48 @@ std::string name_with_flag(const std::string& name, char flag) {
 
 int64_t mtime_of(const fs::path& p) {
   struct stat st;
-  if (::stat(p.c_str(), &st) != 0) return 0;
+  if (::lstat(p.c_str(), &st) != 0) return 0;
   return static_cast<int64_t>(st.st_mtim.tv_sec);
+}
+
+// The delivery time a Maildir name carries: "SECONDS.UNIQUE.HOST", as
+// delivery agents write it. -1 when the name does not have that form.
+int64_t time_from_name(const std::string& name) {
+  std::string unique = unique_of(name);
+  size_t digits = 0;
+  while (digits < unique.size() && unique[digits] >= '0' && unique[digits] <= '9') ++digits;
+  // 18 digits cannot overflow; both parts after the time must be there.
+  if (digits == 0 || digits > 18 || digits >= unique.size() || unique[digits] != '.') return -1;
+  size_t host_dot = unique.find('.', digits + 1);
+  if (host_dot == std::string::npos || host_dot == digits + 1 || host_dot + 1 >= unique.size())
+    return -1;
+  return std::stoll(unique.substr(0, digits));
+}
+
+// Only a regular file is a message: not a link (wherever it points), a
+// directory, a FIFO or a device.
+bool is_message_entry(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.symlink_status(ec).type() == fs::file_type::regular && !ec;
+}
+
+bool is_regular_path(const fs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens a message file for reading: never through a link, never blocking
+// on a FIFO put in its place, and only when it is a regular file. -1 when
+// it cannot be opened or is something else.
+int open_message(const fs::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool write_all(int fd, const std::string& data) {
@@ -77,7 +117,7 @@ bool write_all(int fd, const std::string& data) {
 
 bool read_header_part(const fs::path& path, std::string* out) {
   out->clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = open_message(path);
   if (fd < 0) return false;
   // Headers beyond this size are cut: the envelope of such a file is still
   // read, from what came before.
@@ -85,9 +125,12 @@ bool read_header_part(const fs::path& path, std::string* out) {
   char buf[16384];
   size_t scanned = 0;
   bool done = false;
+  bool failed = false;
   while (!done && out->size() < kMaxHeader) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
+    // A read error is no end of file: what came before is not the header.
+    if (n < 0) failed = true;
     if (n <= 0) break;
     out->append(buf, static_cast<size_t>(n));
     // Look for the empty line from a little before the new data, since the
@@ -113,7 +156,8 @@ bool read_header_part(const fs::path& path, std::string* out) {
     scanned = out->size();
   }
   ::close(fd);
-  return true;
+  if (failed) out->clear();
+  return !failed;
 }
 
 MaildirStore::MaildirStore(Options options) : m_options(std::move(options)) {}
@@ -147,13 +191,32 @@ std::string MaildirStore::id_from_file_name(const std::string& file_name) {
   return buf;
 }
 
-bool MaildirStore::list(bool unread_only, std::vector<Item>* items) const {
+int64_t MaildirStore::received_of(const std::string& id, const std::string& file_name,
+                                  const fs::path& path) {
+  int64_t t = time_from_name(file_name);
+  if (t >= 0) return t;
+  // Without a time in the name, the modification time when the message was
+  // first seen stands, so that a touch does not make it a new message.
+  auto hit = m_received.find(id);
+  if (hit != m_received.end()) return hit->second;
+  t = mtime_of(path);
+  m_received.emplace(id, t);
+  return t;
+}
+
+bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   items->clear();
+  std::unordered_map<std::string, int64_t> kept;
+  int listed = 0;
   for (bool in_new : {true, false}) {
     fs::path dir = m_options.root / (in_new ? "new" : "cur");
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
+    // A folder that is not there holds no mail; the other one is still
+    // walked. Any other failure leaves the walk unknown.
+    if (ec == std::errc::no_such_file_or_directory) continue;
     if (ec) return false;
+    ++listed;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
       if (ec) return false;
       std::string name = it->path().filename().string();
@@ -164,13 +227,16 @@ bool MaildirStore::list(bool unread_only, std::vector<Item>* items) const {
       item.file_name = name;
       item.seen = flags_of(name).find('S') != std::string::npos;
       if (unread_only && !item.unread()) continue;
-      std::error_code tec;
-      if (!it->is_regular_file(tec)) continue;
+      if (!is_message_entry(*it)) continue;
       item.id = id_from_file_name(name);
-      item.received = mtime_of(it->path());
+      item.received = received_of(item.id, name, it->path());
+      if (time_from_name(name) < 0) kept.emplace(item.id, item.received);
       items->push_back(std::move(item));
     }
   }
+  if (listed == 0) return false;  // the store itself has gone
+  // The first-seen times are kept for what is still listed.
+  m_received = std::move(kept);
   std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
     return std::tie(a.received, a.id) < std::tie(b.received, b.id);
   });
@@ -195,12 +261,12 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
       if (ec) break;
       std::string name = it->path().filename().string();
       if (name.empty() || name[0] == '.') continue;
-      if (id_from_file_name(name) != id) continue;
+      if (id_from_file_name(name) != id || !is_message_entry(*it)) continue;
       item->id = id;
       item->file_name = name;
       item->in_new = in_new;
       item->seen = flags_of(name).find('S') != std::string::npos;
-      item->received = mtime_of(it->path());
+      item->received = received_of(id, name, it->path());
       if (hit != m_walk_index.end()) m_walk[hit->second] = *item;
       return true;
     }
@@ -230,8 +296,15 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     std::tuple<int64_t, std::string> seed_key{INT64_MIN, ""};
     bool have_seed = seed_id.empty();
     if (!seed_id.empty()) {
+      // A seed the last listing knew keeps its place in the order even
+      // when its file has gone (read or deleted meanwhile): the walk goes
+      // on after it.
+      auto known = m_walk_index.find(seed_id);
       Item seed;
-      if (locate(seed_id, &seed)) {
+      if (known != m_walk_index.end()) {
+        seed_key = {m_walk[known->second].received, seed_id};
+        have_seed = true;
+      } else if (locate(seed_id, &seed)) {
         seed_key = {seed.received, seed.id};
         have_seed = true;
       }
@@ -288,17 +361,23 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
   if (part == ReadPart::HeadersOnly) {
     if (!read_header_part(p, raw)) return MAPI_E_FAILURE;
   } else {
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open_message(p);
     if (fd < 0) return MAPI_E_FAILURE;
     raw->clear();
     char buf[65536];
+    bool failed = false;
     for (;;) {
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
       if (n <= 0) break;
       raw->append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (failed) {
+      raw->clear();
+      return MAPI_E_FAILURE;
+    }
   }
   if (entry != nullptr) {
     entry->id = item.id;
@@ -315,6 +394,8 @@ uint32_t MaildirStore::mark_read(const std::string& id) {
   std::string new_name = name_with_flag(item.file_name, 'S');
   fs::path from = item.path(m_options.root);
   fs::path to = m_options.root / "cur" / new_name;
+  // Whatever has taken the message's name since it was listed stays put.
+  if (!is_regular_path(from)) return MAPI_E_INVALID_MESSAGE;
   if (::rename(from.c_str(), to.c_str()) != 0) return MAPI_E_FAILURE;
   auto hit = m_walk_index.find(id);
   if (hit != m_walk_index.end()) {
@@ -398,9 +479,10 @@ uint32_t MaildirStore::save(const std::string& raw, bool unread, const std::stri
 uint32_t MaildirStore::remove(const std::string& id) {
   Item item;
   if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
+  fs::path from = item.path(m_options.root);
+  if (!is_regular_path(from)) return MAPI_E_INVALID_MESSAGE;
   fs::path trash = m_options.root / m_options.trash_folder;
   if (!ensure_folder(trash)) return MAPI_E_FAILURE;
-  fs::path from = item.path(m_options.root);
   fs::path to = trash / (item.in_new ? "new" : "cur") / item.file_name;
   // A message of the same name already in the trash is kept as well.
   for (int n = 1; ::access(to.c_str(), F_OK) == 0 && n < 1000; ++n) {

@@ -3,13 +3,21 @@
 //
 // Identifiers are the unique part of a message's file name (before ":"),
 // or "~" and a hash of it when that part is longer than the identifier
-// limit or holds characters that are not plain printable ASCII. A message
-// is unread while it is in new/ or its flags lack S. Received order is the
-// file's modification time (delivery time; mail fetchers set it to the
-// server's arrival date), then the unique name.
+// limit or holds characters that are not plain printable ASCII. Only
+// regular files are messages: links, FIFOs and folders in new/ or cur/ are
+// passed over and never opened or renamed. A message is unread while it is
+// in new/ or its flags lack S.
+//
+// The delivery time (the received date, and the walk's order, then the
+// unique name) is the leading seconds of a name of the standard form
+// "SECONDS.UNIQUE.HOST"; for other names it is the file's modification
+// time when this store first saw the message, kept while the message stays
+// listed, so that a touch never makes an old message look new.
 //
 // A walk lists the folders once, at its first step, and keeps that list
-// for the steps that follow; a step whose next file has moved lists again.
+// for the steps that follow; a step whose next file has moved lists again
+// and goes on from the seed's place in the order, also when the seed's
+// own file has gone meanwhile. A missing new/ or cur/ holds no mail.
 // Message types are learnt from each message's header once per store
 // object, since a Maildir file's content never changes.
 #pragma once
@@ -63,8 +71,12 @@ class MaildirStore : public Store {
 
   // Lists new/ and cur/. With unread_only, read messages are skipped before
   // their time is asked, which is what keeps a walk over a large, mostly
-  // read folder cheap. False when the folder cannot be listed.
-  bool list(bool unread_only, std::vector<Item>* items) const;
+  // read folder cheap. False when a folder that exists cannot be listed,
+  // or when neither exists.
+  bool list(bool unread_only, std::vector<Item>* items);
+  // The delivery time of a message (see the file's header).
+  int64_t received_of(const std::string& id, const std::string& file_name,
+                      const std::filesystem::path& path);
   // Finds the message by identifier, from the last listing when its file
   // is still there, else by listing again.
   bool locate(const std::string& id, Item* item);
@@ -82,6 +94,8 @@ class MaildirStore : public Store {
   bool m_walk_valid = false;
   std::unordered_map<std::string, size_t> m_walk_index;  // id -> index in m_walk
   std::unordered_map<std::string, std::string> m_types;  // id -> message type
+  // id -> modification time when first seen, for names without a time.
+  std::unordered_map<std::string, int64_t> m_received;
   unsigned m_counter = 0;  // makes unique names of one process and second distinct
 };
 
