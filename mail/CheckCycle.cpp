@@ -1,7 +1,11 @@
 #include "mail/CheckCycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "alerts/CPopupDlg.h"
 #include "alerts/SoundAlert.h"
@@ -16,12 +20,12 @@
 int16_t nTimerPhase = 0;
 int16_t bCheckNow = 0;
 int16_t nTicksSinceCheck = 0;
-int32_t tNow = 0;
-int32_t tLastCheck = 0;
-int16_t nUnreadFound = 0;
+int64_t tNow = 0;
+int64_t tLastCheck = 0;
+int32_t nUnreadFound = 0;
 int16_t nPopupsOpen = 0;
 int16_t bSoundedThisScan = 0;
-int16_t nShownUnread = 0;
+int32_t nShownUnread = 0;
 int16_t bOnTopForMail = 0;
 int16_t bSendMailActive = 0;
 
@@ -32,6 +36,12 @@ lpMapiMessage lpCurMsg = nullptr;
 namespace {
 
 const char* text_or_empty(const char* s) { return s ? s : ""; }
+
+// Counts stop at their largest value instead of wrapping round.
+template <typename T>
+void count_up(T* n) {
+  if (*n < std::numeric_limits<T>::max()) ++*n;
+}
 
 // Moves the main window to or from the topmost band, leaving the focus
 // where it was.
@@ -56,7 +66,7 @@ bool popup_deletable(const MapiMessage& msg) {
 void open_popup(int i, const char* key) {
   MsgRecord* rec = MsgRecordAt(i);
   rec->bPopupOpen = 1;
-  ++nPopupsOpen;
+  count_up(&nPopupsOpen);
   if (rec->nPopupSlot == 0) {
     rec->nPopupSlot = nNextPopSlot;
     if (++nNextPopSlot > AppSettings.PopCount) nNextPopSlot = 1;
@@ -129,9 +139,12 @@ void CountDown() {
   if (AppSettings.bAlertInSeconds || bCheckNow) return;
   // Minutes mode measures the interval by the wall clock, so late or lost
   // ticks do not stretch it.
-  tNow = static_cast<int32_t>(plat::kernel::WallClockMs() / 1000);
+  tNow = plat::kernel::WallClockMs() / 1000;
   if (tLastCheck != 0) {
-    nTicksSinceCheck = static_cast<int16_t>((tNow - tLastCheck + 1) / 30);
+    // Held to the 16-bit range: a long gap (a suspended machine) still
+    // counts as due rather than wrapping round to "not yet".
+    int64_t steps = (tNow - tLastCheck + 1) / 30;
+    nTicksSinceCheck = static_cast<int16_t>(std::clamp<int64_t>(steps, INT16_MIN, INT16_MAX));
   } else {
     ++nTicksSinceCheck;
     tLastCheck = tNow - 30;
@@ -164,6 +177,11 @@ void CheckMail() {
   if (!MapiFns.MAPIFindNext) return;
   bSoundedThisScan = 0;
   FlashWindow(hMainWnd, TRUE);
+  // The marks of the last complete scan, by key, to be put back when this
+  // one fails part way (the reduced check re-reads only marked records).
+  std::vector<std::string> marked;
+  for (int i = 0; i < nMsgCount; ++i)
+    if (MsgRecordAt(i)->bSeen) marked.emplace_back(MsgRecordAt(i)->szKey);
   bool first = true;
   ULONG result;
   do {
@@ -172,8 +190,7 @@ void CheckMail() {
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // let other programs run
     if (first) {
       first = false;
-      // A network failure keeps the marks of the previous scan, so that
-      // only records already unmarked are removed.
+      // A network failure keeps the marks of the previous scan.
       if (result != MAPI_E_NETWORK_FAILURE)
         for (int i = 0; i < nMsgCount; ++i) MsgRecordAt(i)->bSeen = 0;
     }
@@ -185,6 +202,16 @@ void CheckMail() {
     }
   } while (result == SUCCESS_SUCCESS);
   FlashWindow(hMainWnd, FALSE);
+  if (result != MAPI_E_NO_MESSAGES) {
+    // The scan did not reach the end of the store: the messages it did not
+    // reach are not known to be read, so no record goes (with it the
+    // user's dismissals), and a partial count is not shown.
+    for (const std::string& key : marked) {
+      int i = FindMsgRecord(key.c_str());
+      if (i >= 0) MsgRecordAt(i)->bSeen = 1;
+    }
+    return;
+  }
   SetUnreadCaption(nUnreadFound);
   if (nUnreadFound < nMsgCount) CompactMsgTable();
 }
@@ -208,7 +235,7 @@ ULONG ReadFoundMessage() {
 }
 
 void ProcessFoundMessage() {
-  ++nUnreadFound;
+  count_up(&nUnreadFound);
   if (szFoundMsgId[0] == '\0') return;
   if (ReadFoundMessage() == SUCCESS_SUCCESS && lpCurMsg) {
     const MapiMessage& msg = *lpCurMsg;
@@ -235,7 +262,7 @@ void ProcessFoundMessage() {
         MsgRecord* rec = MsgRecordAt(i);
         if (nTimerPhase == 1 && AppSettings.IgnoreStartupMsgs) rec->bSuppressed = 1;
         CopyTextCut(rec->szMsgId, sizeof rec->szMsgId, szFoundMsgId);
-        if (rec->bPopupOpen) ++nPopupsOpen;
+        if (rec->bPopupOpen) count_up(&nPopupsOpen);
         if (rec->bPopupOpen || nPopupsOpen >= AppSettings.PopCount) {
           // More new messages than pop-ups allowed: retry at the next tick
           // when nothing else would check.
@@ -285,7 +312,7 @@ void RefreshKnownMessages() {
     CopyTextCut(szFoundMsgId, sizeof szFoundMsgId, MsgRecordAt(i)->szMsgId);
     if (ReadFoundMessage() != SUCCESS_SUCCESS || !lpCurMsg) continue;
     if (lpCurMsg->flFlags & MAPI_UNREAD)
-      ++nUnreadFound;
+      count_up(&nUnreadFound);
     else
       MsgRecordAt(i)->bSeen = 0;
     MapiCall(MapiFns.MAPIFreeBuffer, static_cast<void*>(lpCurMsg));
@@ -297,23 +324,24 @@ void RefreshKnownMessages() {
 int SetUnreadCaption(int n) {
   if (n == nShownUnread) return 0;
   char caption[96] = "Postbell";
-  int shown = n;
+  int64_t shown = n;
   if (n < 0) {
-    shown = n + nShownUnread;
+    shown = int64_t(n) + nShownUnread;
     if (shown < 0) shown = 0;
   }
   if (shown != 0) {
     char unread[32];
     if (LoadString(GetModuleHandle(nullptr), kUnreadStringId, unread, sizeof unread) <= 0)
       std::strcpy(unread, " Unread");
-    std::snprintf(caption, sizeof caption, "Postbell - %d%s", shown, unread);
+    std::snprintf(caption, sizeof caption, "Postbell - %lld%s", static_cast<long long>(shown),
+                  unread);
   }
   if (n == 0 && AppSettings.AlwaysOnTop && !AppSettings.bPopup && AppEnv.bWin31) {
     set_topmost(HWND_NOTOPMOST);
     bOnTopForMail = 0;
   }
   SetWindowText(hMainWnd, caption);
-  nShownUnread = static_cast<int16_t>(shown);
+  nShownUnread = static_cast<int32_t>(shown);
   return 1;
 }
 

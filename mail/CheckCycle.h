@@ -25,12 +25,14 @@ constexpr int kUnreadStringId = 72;       // " Unread"
 extern int16_t nTimerPhase;       // 0 before the first tick, 1 start phase, 2 regular
 extern int16_t bCheckNow;         // the next tick checks whatever the elapsed time
 extern int16_t nTicksSinceCheck;  // 30-second steps since the last check (minutes mode)
-extern int32_t tNow;              // seconds since 1970, taken by CountDown and the work-day test
-extern int32_t tLastCheck;        // tNow when the last check started; 0 = none yet
-extern int16_t nUnreadFound;      // unread messages counted by the current check
+// Times are 64-bit so that they go on past 2038; counts are 32-bit and
+// saturate, so that no store is large enough to make the caption wrong.
+extern int64_t tNow;              // seconds since 1970, taken by CountDown and the work-day test
+extern int64_t tLastCheck;        // tNow when the last check started; 0 = none yet
+extern int32_t nUnreadFound;      // unread messages counted by the current check
 extern int16_t nPopupsOpen;       // open pop-ups counted by the current scan so far
 extern int16_t bSoundedThisScan;
-extern int16_t nShownUnread;      // the count last put into the caption
+extern int32_t nShownUnread;      // the count last put into the caption
 extern int16_t bOnTopForMail;     // made topmost for new mail while pop-ups are off
 extern int16_t bSendMailActive;   // the Send Mail dialog is up: ticks skip the check
 
@@ -48,7 +50,10 @@ int TimerBookkeeping(UINT id);
 void CountDown();
 
 // The check itself, when one is due: a full scan, or the reduced check
-// while the mail program watches for new mail.
+// while the mail program watches for new mail. Only a full scan that ran
+// to its end (MAPI_E_NO_MESSAGES) sets the caption and removes records;
+// after a failed one the table, its marks and the caption stay as the last
+// complete scan left them.
 void CheckMail();
 
 // MAPIFindNext for the next unread message after szSeedMsgId.

@@ -73,13 +73,15 @@ bool WorkdayTimeCounts(int hour, int minute, int start_hour, int start_minute, i
   if (hour == start_hour && minute >= start_minute &&
       (start_hour != end_hour || minute <= end_minute))
     return true;
-  return hour == end_hour && minute <= end_minute;
+  // A window within one hour is decided above: its minutes before the
+  // start do not count just because they are before the end.
+  return start_hour != end_hour && hour == end_hour && minute <= end_minute;
 }
 
 int ApplyLogonPolicy() {
   if (AppSettings.WorkdayOnly != 0) {
-    tNow = static_cast<int32_t>(plat::kernel::WallClockMs() / 1000);
-    time_t t = tNow;
+    tNow = plat::kernel::WallClockMs() / 1000;
+    time_t t = static_cast<time_t>(tNow);
     struct tm local {};
     localtime_r(&t, &local);
     bool weekend = local.tm_wday == 0 || local.tm_wday == 6;

@@ -2,6 +2,9 @@
 // step, pop-up hand-over and limits, the audio alert, the caption.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,7 @@ TEST_F(CycleTest, FirstCheckOnThePostedTickNoneAtFiveSecondsThenByWallClock) {
       {125, 4},                            // a late tick does not stretch the interval
       {10, 4}, {10, 4}, {10, 4}, {88, 4},  // nor do early ones shorten it
       {1, 5},
+      {12 * 86400, 6},                     // twelve days asleep: more steps than 16 bits hold
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     Tick(steps[i].seconds);
@@ -280,34 +284,73 @@ TEST_F(CycleTest, WaveFileFallsBackToTheBeep) {
   EXPECT_EQ(fake::U().beeps, 2);
 }
 
-TEST_F(CycleTest, FirstFindNextNetworkFailureKeepsTheLastMarks) {
+TEST_F(CycleTest, FailedScanKeepsRecordsDismissalsAndCaption) {
+  // Only a scan that reached the end of the store (MAPI_E_NO_MESSAGES)
+  // knows which messages are no longer unread.
   struct Case {
-    ULONG first_result;
-    int records_left;
+    const char* what;
+    std::deque<ULONG> script;  // results of the scan's MAPIFindNext calls
+    bool complete;
   };
-  for (const Case& c : {Case{MAPI_E_NETWORK_FAILURE, 1}, Case{MAPI_E_NO_MESSAGES, 0}, Case{MAPI_E_FAILURE, 0}}) {
-    SCOPED_TRACE(c.first_result);
+  const Case cases[] = {
+      {"first call, network failure", {MAPI_E_NETWORK_FAILURE}, false},
+      {"first call, other failure", {MAPI_E_FAILURE}, false},
+      {"failure after the first message", {SUCCESS_SUCCESS, MAPI_E_FAILURE}, false},
+      {"seed refused after the second", {SUCCESS_SUCCESS, SUCCESS_SUCCESS, MAPI_E_INVALID_MESSAGE},
+       false},
+      {"end of the store at once", {MAPI_E_NO_MESSAGES}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SetUp();
-    fake::AddMessage("id-1", "Ann", "One");
-    fake::AddMessage("id-2", "Bob", "Two");
+    AddThree();
     Start();
-    ASSERT_EQ(nMsgCount, 2);
-    // A scan in which id-2 cannot be read leaves its record unmarked.
-    fake::S().unreadable = {"id-2"};
     Tick(5);
+    // The user dismissed id-3 for good (Do Not Remind).
+    MsgRecordAt(2)->pPopup->ClosePopup("");
+    MsgRecordAt(2)->bPopupOpen = 0;
+    MsgRecordAt(2)->bSuppressed = 1;
+    ASSERT_EQ(CPopupDlg::LiveCount(), 2);
+    fake::S().findnext_script = c.script;
     OnCheckNow();
-    EXPECT_EQ(Caption(), "Postbell - 2 Unread");  // still counted
-    EXPECT_EQ(nMsgCount, 2);
-    fake::S().findnext_script = {c.first_result};
-    OnCheckNow();
-    EXPECT_EQ(Caption(), "Postbell");
-    EXPECT_EQ(nMsgCount, c.records_left);
-    if (c.records_left) {
-      EXPECT_STREQ(MsgRecordAt(0)->szMsgId, "id-1");
+    if (c.complete) {
+      EXPECT_EQ(Caption(), "Postbell");
+      EXPECT_EQ(nMsgCount, 0);
+      EXPECT_EQ(CPopupDlg::LiveCount(), 0);
+    } else {
+      EXPECT_EQ(Caption(), "Postbell - 3 Unread");
+      ASSERT_EQ(nMsgCount, 3);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(MsgRecordAt(i)->bSeen, 1) << i;
+      // The next complete scan finds the dismissal still in force.
+      OnCheckNow();
+      EXPECT_EQ(nMsgCount, 3);
+      EXPECT_EQ(MsgRecordAt(2)->bSuppressed, 1);
+      EXPECT_EQ(CPopupDlg::LiveCount(), 2);
     }
-    EXPECT_EQ(CPopupDlg::LiveCount(), c.records_left);
     TearDown();
   }
+}
+
+TEST_F(CycleTest, CountsBeyondSixteenBitsReachTheCaption) {
+  // 33,000 unread messages, none of which can be read: each is counted,
+  // none gets a record, so the scan stays cheap.
+  static int found;
+  found = 0;
+  MapiFns.MAPIFindNext = [](LHANDLE, ULONG_PTR, char*, char* seed, FLAGS, ULONG, char* out) -> ULONG {
+    int n = (seed && *seed) ? std::atoi(seed + 3) : 0;
+    if (n >= 33000) return MAPI_E_NO_MESSAGES;
+    ++found;
+    std::snprintf(out, 512, "id-%d", n + 1);
+    return SUCCESS_SUCCESS;
+  };
+  MapiFns.MAPIReadMail = [](LHANDLE, ULONG_PTR, char*, FLAGS, ULONG, lpMapiMessage*) -> ULONG {
+    return MAPI_E_FAILURE;
+  };
+  Start();
+  EXPECT_EQ(found, 33000);
+  EXPECT_EQ(Caption(), "Postbell - 33000 Unread");
+  EXPECT_EQ(SetUnreadCaption(-1), 1);
+  EXPECT_EQ(Caption(), "Postbell - 32999 Unread");
 }
 
 TEST_F(CycleTest, UnreadableMessageStillCountsAndTheScanGoesOn) {
@@ -365,10 +408,11 @@ TEST_F(CycleTest, RelativeCaptionUpdates) {
       {0, 0, "", 0},  // an absolute 0 after a relative one reached 0
       {2, 2, "", 0},
       {2, 5, "Postbell - 5 Unread", 1},
+      {40000, -1, "Postbell - 39999 Unread", 1},
   };
   for (const Case& c : cases) {
     fake::U().captions.clear();
-    nShownUnread = static_cast<int16_t>(c.shown_before);
+    nShownUnread = c.shown_before;
     EXPECT_EQ(SetUnreadCaption(c.update), c.changed) << c.shown_before << " " << c.update;
     std::string got = fake::U().captions.empty() ? "" : fake::U().captions.back();
     EXPECT_EQ(got, c.caption) << c.shown_before << " " << c.update;
@@ -455,7 +499,8 @@ TEST_F(CycleTest, SuccessWithoutAnIdentifierEndsTheScanInsteadOfLoopingForEver) 
   };
   Start();
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Caption(), "Postbell - 1 Unread");
+  // Such a scan never reached the end of the store: it shows no count.
+  EXPECT_TRUE(fake::U().captions.empty());
 }
 
 TEST_F(CycleTest, RemindCountdownUnsuppressesAndForcesACheck) {

@@ -67,6 +67,7 @@ struct WorkdayCase {
   const char* ends;
   int weekdays, weekends;
   int logged_on;           // ApplyLogonPolicy's answer, and the session after it
+  int year = 2024;         // the day is of March of this year
 };
 
 class WorkdayTest : public CycleFixture, public ::testing::WithParamInterface<WorkdayCase> {};
@@ -84,7 +85,7 @@ TEST_P(WorkdayTest, PolicyFollowsTheWindow) {
   AppSettings.nDayEndHour = static_cast<short>(h);
   AppSettings.nDayEndMinute = static_cast<short>(m);
   ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));  // logged on from the start
-  SetLocalTime(2024, 3, c.day, c.hour, c.minute, 59);
+  SetLocalTime(c.year, 3, c.day, c.hour, c.minute, 59);
   EXPECT_EQ(ApplyLogonPolicy(), c.logged_on) << c.what;
   EXPECT_EQ(bLoggedOn, c.logged_on) << c.what;
   EXPECT_EQ(fake::S().logoffs, 1 - c.logged_on) << c.what;
@@ -103,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, WorkdayTest, ::testing::Values(
     WorkdayCase{"17:01 does not", 1, 17, 1, "8:00", "5:00p", 1, 0, 0},
     WorkdayCase{"same hour, at its end", 1, 8, 30, "8:00", "8:30", 1, 0, 1},
     WorkdayCase{"same hour, after its end", 1, 8, 31, "8:00", "8:30", 1, 0, 0},
+    WorkdayCase{"same hour, before its start", 1, 8, 14, "8:15", "8:30", 1, 0, 0},
+    WorkdayCase{"same hour, at its start", 1, 8, 15, "8:15", "8:30", 1, 0, 1},
+    // A 32-bit time taken after 2038-01-19 reads as a Sunday morning in 1904.
+    WorkdayCase{"a Wednesday noon after 2038", 7, 12, 0, "8:00", "5:00p", 1, 0, 1, 2040},
+    WorkdayCase{"a Saturday noon after 2038", 3, 12, 0, "8:00", "5:00p", 1, 0, 0, 2040},
     WorkdayCase{"across midnight, its first hour", 1, 22, 59, "22:00", "6:00", 1, 0, 1},
     WorkdayCase{"across midnight, no wrap at 23:00", 1, 23, 0, "22:00", "6:00", 1, 0, 0},
     WorkdayCase{"across midnight, no wrap at 3:00", 1, 3, 0, "22:00", "6:00", 1, 0, 0},
