@@ -60,8 +60,12 @@ void CWinApp::SetCurrentHandles() {
   m_strHelpPath = (has_ext ? full.substr(0, full_dot) : full) + ".HLP";
   m_pszHelpFilePath = m_strHelpPath.c_str();
 
-  // No folder: the profile lives in the Windows directory.
+  // No folder: the profile lives in the Windows directory. Its name is in
+  // capitals, as module names are on the original platform, so that the
+  // file the program makes is the POSTBELL.INI a user looks for.
   m_strProfileName = m_strExeName + ".INI";
+  for (char& c : m_strProfileName)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   m_pszProfileName = m_strProfileName.c_str();
 }
 

@@ -40,19 +40,23 @@ void IniFile::classify(Line* line) {
 
 void IniFile::parse(const std::string& text) {
   m_lines.clear();
-  size_t pos = 0;
+  // A byte-order mark written by an editor is not part of the first line;
+  // it stays at the front of the file when the file is written back.
+  static const std::string kBom = "\xEF\xBB\xBF";
+  m_bom = text.compare(0, kBom.size(), kBom) == 0 ? kBom : "";
+  size_t pos = m_bom.size();
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
+    // A line ends at "\r\n", "\n" or a lone "\r" (an old Mac editor).
+    size_t brk = text.find_first_of("\r\n", pos);
     Line line;
-    if (nl == std::string::npos) {
+    if (brk == std::string::npos) {
       line.body = text.substr(pos);
       pos = text.size();
     } else {
-      size_t body_end = nl;
-      if (body_end > pos && text[body_end - 1] == '\r') --body_end;
-      line.body = text.substr(pos, body_end - pos);
-      line.end = text.substr(body_end, nl + 1 - body_end);
-      pos = nl + 1;
+      size_t len = text.compare(brk, 2, "\r\n") == 0 ? 2 : 1;
+      line.body = text.substr(pos, brk - pos);
+      line.end = text.substr(brk, len);
+      pos = brk + len;
     }
     classify(&line);
     m_lines.push_back(std::move(line));
@@ -60,7 +64,7 @@ void IniFile::parse(const std::string& text) {
 }
 
 std::string IniFile::text() const {
-  std::string out;
+  std::string out = m_bom;
   for (const Line& l : m_lines) out += l.body + l.end;
   return out;
 }

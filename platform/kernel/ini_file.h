@@ -10,8 +10,9 @@ namespace plat::kernel {
 
 class IniFile {
  public:
-  // Splits text into lines, each with its own line end ("\r\n", "\n" or,
-  // for a last line without one, nothing).
+  // Splits text into lines, each with its own line end ("\r\n", "\n", a
+  // lone "\r" or, for a last line without one, nothing). A leading UTF-8
+  // byte-order mark is set aside and written back in front.
   void parse(const std::string& text);
   std::string text() const;
 
@@ -34,7 +35,7 @@ class IniFile {
   enum class Kind { Other, Section, Key };
   struct Line {
     std::string body;  // the line without its end
-    std::string end;   // "\r\n", "\n" or ""
+    std::string end;   // "\r\n", "\n", "\r" or ""
     Kind kind = Kind::Other;
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed and unquoted
@@ -48,6 +49,7 @@ class IniFile {
   size_t first_key_line(const std::vector<size_t>& secs, const std::string& key) const;
   std::string new_line_end() const;
 
+  std::string m_bom;          // the file's UTF-8 byte-order mark, or ""
   std::vector<Line> m_lines;  // the file, line by line
 };
 

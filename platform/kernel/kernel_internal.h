@@ -19,8 +19,14 @@ bool HasFolder(const char* name);
 // regard to ASCII case (an exact match wins), or "" when there is none.
 std::string FindInFolder(const std::string& dir, const std::string& name);
 
-// The folder entry of dir named name in any ASCII case, or "".
+// The folder entry of dir named name in any ASCII case, or "". Of several
+// spellings, the first in byte order.
 std::string FindFolderNoCase(const std::string& dir, const std::string& name);
+
+// The file of dir named name in any ASCII case, or "": of several
+// spellings the first in byte order, an exact match included, so that
+// every spelling of a name finds the same file.
+std::string FindFileNoCase(const std::string& dir, const std::string& name);
 
 // The full path a profile file name stands for.
 std::string ProfilePath(const char* file);
@@ -29,7 +35,10 @@ std::string ProfilePath(const char* file);
 bool ReadWholeFile(const std::string& path, std::string* text);
 
 // Replaces a file atomically (temporary file, fsync, rename), keeping its
-// mode; a symbolic link is followed. False leaves the old file as it was.
+// mode, owner and group; a symbolic link is followed. A file that is not
+// ours to write (no write permission, or no write bit at all) is refused.
+// Where the owner or group cannot be kept, or the folder takes no new
+// file, the file is rewritten in place. False leaves the old file as it was.
 bool ReplaceFile(const std::string& path, const std::string& text);
 
 // Resolves a path whose last part may differ in case from the file on

@@ -2,7 +2,9 @@
 // user may edit it while we run) and every change replaces the file
 // atomically: a temporary file beside it, written and flushed to disk,
 // renamed over the old one. A crash or a full disk therefore leaves either
-// the old or the new file, never a part of one.
+// the old or the new file, never a part of one. A file we may not write is
+// never replaced; one whose owner or group a new file could not keep is
+// rewritten in place instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,9 @@ namespace {
 
 // The path a profile name stands for: a name without a folder lives in the
 // Windows directory; letter case of each part is matched against the
-// disk, so "MSMail.INI" finds "MSMAIL.INI".
+// disk, so "MSMail.INI" finds "MSMAIL.INI". The file itself is always
+// looked up in any case, so that every spelling of its name reads and
+// writes the same file even when several spellings exist on disk.
 std::string profile_path(const char* file) {
   if (!file || !*file) file = "WIN.INI";
   std::string name = NativePath(file);
@@ -43,10 +47,13 @@ std::string profile_path(const char* file) {
     if (!part.empty()) {
       std::string exact = out + "/" + part;
       struct stat st;
-      if (::stat(exact.c_str(), &st) == 0) {
+      if (last) {
+        std::string f = FindFileNoCase(out, part);
+        out = f.empty() ? exact : f;
+      } else if (::stat(exact.c_str(), &st) == 0) {
         out = exact;
       } else {
-        std::string f = last ? FindInFolder(out, part) : FindFolderNoCase(out, part);
+        std::string f = FindFolderNoCase(out, part);
         out = f.empty() ? exact : f;
       }
     }
@@ -99,21 +106,57 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A file the user may not change: no write permission for us, or no write
+// bit at all (the read-only attribute of the original platform, which
+// holds even for root).
+bool read_only(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// Rewrites the file through its own inode, for a file whose owner or group
+// a replacement could not keep. Room for the new text is claimed first, so
+// a full disk fails before the old text is touched.
+bool rewrite_in_place(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  int room = text.empty() ? 0 : ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(text.size()));
+  bool ok = room == 0 || errno == EOPNOTSUPP;
+  ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0 &&
+       ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& where, const std::string& text) {
   // Through a symbolic link to the file it names, so the link stays.
   char real[PATH_MAX];
   std::string path = ::realpath(where.c_str(), real) ? std::string(real) : where;
   size_t slash = path.rfind('/');
   std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  bool existed = ::stat(path.c_str(), &st) == 0;
+  // A rename would replace even a file we may not write; such a file is
+  // left as it is, as the original platform leaves it.
+  if (existed && (!S_ISREG(st.st_mode) || read_only(path, st))) return false;
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
+  if (fd < 0) return existed && rewrite_in_place(path, text);  // a folder we may not add to
   mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
+  if (existed) {
     mode = st.st_mode & 07777;
+    // The new file keeps the old one's owner and group; where we may not
+    // give them, the old file is rewritten instead of replaced.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      ::close(fd);
+      ::unlink(name.data());
+      return rewrite_in_place(path, text);
+    }
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);

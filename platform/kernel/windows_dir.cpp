@@ -86,21 +86,22 @@ bool FolderExists(const std::string& path) {
 
 namespace {
 
-// The first entry of `dir` named `name` in any letter case for which
-// `wanted` holds, as prefix + "/" + entry; "" when none.
+// The entry of `dir` named `name` in any letter case for which `wanted`
+// holds, as prefix + "/" + entry; "" when none. Where several spellings
+// exist the first in byte order wins (so upper case before lower case),
+// whatever order the folder lists them in: the same name always finds the
+// same entry.
 std::string scan_no_case(const std::string& dir, const std::string& prefix, const std::string& name,
                          bool (*wanted)(const std::string&)) {
   DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return "";
-  std::string found;
+  std::string best;
   while (struct dirent* e = ::readdir(d)) {
-    if (EqualNoCase(e->d_name, name) && wanted(prefix + "/" + e->d_name)) {
-      found = prefix + "/" + e->d_name;
-      break;
-    }
+    if (!EqualNoCase(e->d_name, name) || (!best.empty() && best <= e->d_name)) continue;
+    if (wanted(prefix + "/" + e->d_name)) best = e->d_name;
   }
   ::closedir(d);
-  return found;
+  return best.empty() ? "" : prefix + "/" + best;
 }
 
 }  // namespace
@@ -114,6 +115,11 @@ std::string FindInFolder(const std::string& dir, const std::string& name) {
 
 std::string FindFolderNoCase(const std::string& dir, const std::string& name) {
   return scan_no_case(dir, dir == "/" ? "" : dir, name, FolderExists);
+}
+
+std::string FindFileNoCase(const std::string& dir, const std::string& name) {
+  if (name.empty()) return "";
+  return scan_no_case(dir, dir == "/" ? "" : dir, name, FileExists);
 }
 
 std::string MatchCase(const std::string& path) {

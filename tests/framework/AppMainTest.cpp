@@ -42,7 +42,9 @@ TEST_F(AppMainTest, RunsTheStartUpSequenceAndTheLoopUntilQuit) {
   EXPECT_EQ(std::getenv("POSTBELL_SHOWCMD"), nullptr) << "not passed on to programs this one starts";
   EXPECT_STREQ(theTestApp.m_pszAppName, "TestApp");
   EXPECT_STREQ(theTestApp.m_pszExeName, "framework_core");
-  EXPECT_STREQ(theTestApp.m_pszProfileName, "framework_core.INI");
+  // The profile name is in capitals whatever the program file's case, as
+  // the README and users expect (a lower-case name made a second file).
+  EXPECT_STREQ(theTestApp.m_pszProfileName, "FRAMEWORK_CORE.INI");
   EXPECT_EQ(base_name(theTestApp.m_pszHelpFilePath), "framework_core.HLP");
   EXPECT_STREQ(AfxGetAppName(), "TestApp");
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -196,6 +198,97 @@ TEST(Profile, NamesMatchWithoutCase) {
   WriteFile(win.Path("MAPI/profiles.ini"), "[Defaults]\nDefaultProfile=Work\n");
   std::string name = win.Dir() + "\\mapi\\PROFILES.INI";
   EXPECT_EQ(get("Defaults", "DefaultProfile", name.c_str()), "Work");
+}
+
+// The program once made postbell.INI while the user edited POSTBELL.INI,
+// and each spelling found its own file. Every spelling now finds the same
+// one, for reads and writes alike.
+TEST(Profile, EverySpellingFindsTheSameFileWhenSeveralExist) {
+  TempWinDir win;
+  WriteFile(win.Path("postbell.INI"), "[Post Bell]\nHide=0\n");
+  WriteFile(win.Path("POSTBELL.INI"), "[Post Bell]\nHide=1\n");
+  for (const char* name : {"postbell.INI", "POSTBELL.INI", "PostBell.ini"})
+    EXPECT_EQ(GetPrivateProfileInt("Post Bell", "Hide", 9, name), 1u) << name;
+  ASSERT_TRUE(WritePrivateProfileString("Post Bell", "Popup", "No", "postbell.INI"));
+  EXPECT_EQ(ReadFile(win.Path("POSTBELL.INI")), "[Post Bell]\nHide=1\nPopup=No\n");
+  EXPECT_EQ(ReadFile(win.Path("postbell.INI")), "[Post Bell]\nHide=0\n") << "the other spelling is left alone";
+}
+
+// A read-only file was replaced through the rename, bypassing its
+// protection (and taking a new owner); one the user may write keeps its
+// owner and group.
+TEST(Profile, ReadOnlyFileIsNotWrittenAndOwnerStays) {
+  TempWinDir win;
+  WriteFile(win.Path("RO.INI"), "[s]\nk=1\n");
+  ::chmod(win.Path("RO.INI").c_str(), 0444);
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", "RO.INI"));
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", nullptr, "RO.INI"));
+  EXPECT_EQ(ReadFile(win.Path("RO.INI")), "[s]\nk=1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(win.Dir()), {}), 1) << "no temporary file left";
+  // The same file made writable is written.
+  ::chmod(win.Path("RO.INI").c_str(), 0644);
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", "RO.INI"));
+  EXPECT_EQ(ReadFile(win.Path("RO.INI")), "[s]\nk=2\n");
+
+  if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+  // Root replaces a file of another user: the new file is given the old
+  // owner and group.
+  const std::string other = win.Path("OTHER.INI");
+  WriteFile(other, "[s]\nk=1\n");
+  ASSERT_EQ(::chown(other.c_str(), 4321, 4322), 0);
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "OTHER.INI"));
+  struct stat st;
+  ASSERT_EQ(::stat(other.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(ReadFile(other), "[s]\nk=2\n");
+
+  // A user who may write a group's file but cannot give a new file its
+  // owner: the file is rewritten in place.
+  const std::string shared = win.Path("SHARED.INI");
+  WriteFile(shared, "[s]\nk=1\n");
+  ASSERT_EQ(::chown(shared.c_str(), 4321, 4400), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(win.Root().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(win.Dir().c_str(), 0777), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    bool ok = ::setgid(4400) == 0 && ::setuid(4500) == 0 &&
+              WritePrivateProfileString("s", "k", "two", "SHARED.INI");
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4400u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(ReadFile(shared), "[s]\nk=two\n");
+}
+
+// A UTF-8 byte-order mark hid the first section (a second [Post Bell] was
+// appended), and CR-only line ends made the file one line.
+TEST(Profile, ByteOrderMarkAndCarriageReturnsReadAsMeant) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;  // once Hide=1 is written
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"byte-order mark", bom + "[Post Bell]\r\nPopup=No\r\n", bom + "[Post Bell]\r\nPopup=No\r\nHide=1\r\n"},
+      {"CR line ends", "[Post Bell]\rPopup=No\r[Other]\rk=v\r",
+       "[Post Bell]\rPopup=No\rHide=1\r[Other]\rk=v\r"},
+      {"LF line ends", "[Post Bell]\nPopup=No\n", "[Post Bell]\nPopup=No\nHide=1\n"},
+  };
+  for (const Case& c : cases) {
+    TempWinDir win;
+    WriteFile(win.Path("B.INI"), c.before);
+    EXPECT_EQ(get("Post Bell", "Popup", "B.INI"), "No") << c.what;
+    ASSERT_TRUE(WritePrivateProfileString("Post Bell", "Hide", "1", "B.INI")) << c.what;
+    EXPECT_EQ(ReadFile(win.Path("B.INI")), c.after) << c.what;
+  }
 }
 
 TEST(Profile, SmallBufferTruncatesAsThePlatformDoes) {
