@@ -176,8 +176,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (!pos.empty()) {
       ParseIconPosition(pos.c_str(), &rcIconPos);
       bIconPosFixed = 1;
-      ::MoveWindow(m_hWnd, rcIconPos.left, rcIconPos.top, rcIconPos.right - rcIconPos.left,
-                   rcIconPos.bottom - rcIconPos.top, TRUE);
+      IconPlace at = IconPlaceOnScreen(rcIconPos, nScreenWidth, nScreenHeight);
+      ::MoveWindow(m_hWnd, at.x, at.y, at.width, at.height, TRUE);
       // The window manager makes a frame iconic only after its creation; the
   // start-up show command says whether it is about to be.
   CWinApp* app = AfxGetApp();
@@ -201,7 +201,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   settle_logon_profile();
   if (app && app->m_lpCmdLine && app->m_lpCmdLine[0]) {
     ParseLogonOptions(app->m_lpCmdLine);
-    HideLogonPassword();
   }
 
   if (MailLogon() != SUCCESS_SUCCESS) {
@@ -226,9 +225,10 @@ LRESULT CMainFrame::OnShowAgain(WPARAM, LPARAM) { return ::OnShowAgain(); }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
   // An iconic main window always lands at its saved place.
-  if (nType == SIZE_MINIMIZED && bIconPosFixed)
-    ::MoveWindow(m_hWnd, rcIconPos.left, rcIconPos.top, rcIconPos.right - rcIconPos.left,
-                 rcIconPos.bottom - rcIconPos.top, TRUE);
+  if (nType == SIZE_MINIMIZED && bIconPosFixed) {
+    IconPlace at = IconPlaceOnScreen(rcIconPos, nScreenWidth, nScreenHeight);
+    ::MoveWindow(m_hWnd, at.x, at.y, at.width, at.height, TRUE);
+  }
   CFrameWnd::OnSize(nType, cx, cy);
 }
 

@@ -143,8 +143,13 @@ BOOL CPbellApp::InitInstance() {
   AddDocTemplate(new CMultiDocTemplate(IDR_READTYPE, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CReadMsg),
                                        RUNTIME_CLASS(CReadView)));
   OpenNewDocument();
-  if (!hMainWnd) return FALSE;  // the main window could not be created
+  // A start that ends here failed: the exit status says so.
+  if (!hMainWnd) {  // the main window could not be created
+    m_nExitCode = 1;
+    return FALSE;
+  }
   if (!bLoggedOn) {
+    m_nExitCode = 1;
     bExitNoConfirm = 1;
     PostMessage(hMainWnd, WM_CLOSE, 0, 0);
     return FALSE;

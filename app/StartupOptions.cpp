@@ -1,5 +1,7 @@
 #include "app/StartupOptions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,9 +12,6 @@ int16_t bIconPosFixed = 0;
 RECT rcIconPos = {0, 0, 0, 0};
 
 namespace {
-
-int g_argc = 0;
-char** g_argv = nullptr;
 
 const char* find_option(const char* text, const char* lower, const char* upper) {
   const char* p = std::strstr(text, lower);
@@ -57,6 +56,8 @@ void ParseIconPosition(const char* text, RECT* rc) {
     char* end = nullptr;
     v[i] = std::strtol(s, &end, 10);
     s = end;
+    // A hand-written number beyond what a RECT holds reads as its limit.
+    v[i] = std::clamp(v[i], long(INT32_MIN), long(INT32_MAX));
   }
   rc->top = v[0];
   rc->left = v[1];
@@ -64,26 +65,35 @@ void ParseIconPosition(const char* text, RECT* rc) {
   rc->right = v[3];
 }
 
-void RememberProcessArguments(int argc, char** argv) {
-  g_argc = argc;
-  g_argv = argv;
+IconPlace IconPlaceOnScreen(const RECT& rc, int screen_w, int screen_h) {
+  // In 64 bits: a hand-written position may hold any 32-bit numbers.
+  int64_t sw = std::max(screen_w, 0), sh = std::max(screen_h, 0);
+  int64_t w = std::clamp<int64_t>(int64_t(rc.right) - rc.left, 0, sw);
+  int64_t h = std::clamp<int64_t>(int64_t(rc.bottom) - rc.top, 0, sh);
+  int64_t x = std::clamp<int64_t>(rc.left, 0, sw - w);
+  int64_t y = std::clamp<int64_t>(rc.top, 0, sh - h);
+  return {int(x), int(y), int(w), int(h)};
 }
 
-void HideLogonPassword() { HideLogonPassword(g_argc, g_argv); }
-
-void HideLogonPassword(int argc, char** argv) {
+void HideLogonPasswords(int argc, char** argv) {
   if (!argv) return;
-  // The joined command line holds the arguments in order, so the first
-  // option there is the first one here.
-  for (const char* option : {"-p", "-P"}) {
-    for (int i = 1; i < argc; ++i) {
-      if (!argv[i]) continue;
-      char* p = std::strstr(argv[i], option);
-      if (!p) continue;
-      char* end = p + 2;
-      while (*end && *end != ' ') ++end;
-      std::memset(p + 2, 0, static_cast<size_t>(end - (p + 2)));
-      return;
+  for (int i = 1; i < argc; ++i) {
+    char* arg = argv[i];
+    if (!arg) continue;
+    // The password runs to the next blank, but text after a blank in the
+    // same argument was meant as password too ('-ppass word'): the rest of
+    // the argument goes, at the first "-p" or "-P" in it.
+    char* lower = std::strstr(arg, "-p");
+    char* upper = std::strstr(arg, "-P");
+    char* p = lower && (!upper || lower < upper) ? lower : upper;
+    if (!p) continue;
+    size_t rest = std::strlen(p + 2);
+    std::memset(p + 2, 0, rest);
+    // "-p secret": the option ends its argument and the next one holds what
+    // the user meant as the password, even though it is not read as one.
+    if (rest == 0 && i + 1 < argc && argv[i + 1]) {
+      std::memset(argv[i + 1], 0, std::strlen(argv[i + 1]));
+      ++i;
     }
   }
 }

@@ -1,7 +1,7 @@
 // The start-up facts and options: Windows' version facts, the mail
 // client's window classes, the logon password and profile of the command
 // line ("-p", "-u"), the saved icon position, and the hiding of the
-// password from the process's visible arguments once it has been read.
+// passwords from the process's visible arguments.
 #pragma once
 
 #include <cstdint>
@@ -21,18 +21,24 @@ extern RECT rcIconPos;
 void ParseLogonOptions(const char* cmd_line);
 
 // "top left bottom right" (four decimal numbers, single blanks) into rc.
-// Missing numbers read as 0.
+// Missing numbers read as 0; numbers beyond 32 bits read as the limit.
 void ParseIconPosition(const char* text, RECT* rc);
 
-// The program's arguments as the system passed them, kept by main() so
-// that the password can be wiped from them.
-void RememberProcessArguments(int argc, char** argv);
+// Where the iconic main window goes for a saved place rc: its size, at most
+// the screen's, and its position, moved so that the window stays on a
+// screen of screen_w by screen_h pixels. A place whose right or bottom lies
+// before its left or top has no size.
+struct IconPlace {
+  int x, y, width, height;
+};
+IconPlace IconPlaceOnScreen(const RECT& rc, int screen_w, int screen_h);
 
-// Overwrites the password of the first "-p" (else "-P") option in the
-// remembered arguments with zero bytes, so that the process list no longer
-// shows it.
-void HideLogonPassword();
-void HideLogonPassword(int argc, char** argv);
+// Wipes with zero bytes every argument text that carries a password, so
+// that the process list never shows one: in each argument, everything after
+// its first "-p" or "-P"; and the whole next argument when the option ends
+// its own ("-p secret"). main() calls it first thing, on the system's
+// arguments, after keeping a copy for the program to read.
+void HideLogonPasswords(int argc, char** argv);
 
 // The start-up facts from GetVersion and GetWinFlags.
 void SetWindowsFacts(DWORD version, DWORD win_flags);

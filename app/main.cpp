@@ -1,4 +1,7 @@
 // The program file: the one application object and the entry.
+#include <string>
+#include <vector>
+
 #include "AfxGlobals.h"
 #include "app/CPbellApp.h"
 #include "app/StartupOptions.h"
@@ -6,8 +9,13 @@
 CPbellApp theApp;
 
 int main(int argc, char** argv) {
-  // Kept so that a password given with -p can be wiped from the arguments
-  // the process list shows, once it has been read.
-  RememberProcessArguments(argc, argv);
-  return AfxWinMain(argc, argv);
+  // The program reads a copy of its arguments. The system's own, which the
+  // process list shows, lose every password at once, before anything else
+  // runs: a second copy forwards its command and ends early.
+  std::vector<std::string> kept(argv, argv + argc);
+  std::vector<char*> args;
+  for (std::string& a : kept) args.push_back(a.data());
+  args.push_back(nullptr);
+  HideLogonPasswords(argc, argv);
+  return AfxWinMain(argc, args.data());
 }

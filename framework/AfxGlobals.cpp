@@ -99,20 +99,20 @@ std::string AfxJoinCommandLine(int argc, char** argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] ? argv[i] : "";
-    if (!line.empty() || i > 1) line += ' ';
+    if (i > 1) line += ' ';
     bool has_blank = arg.find_first_of(" \t") != std::string::npos;
     bool has_quote = arg.find('"') != std::string::npos;
     if (arg.empty()) {
       line += "\"\"";
-    } else if (!has_blank || has_quote) {
-      // Quotes written by the caller are theirs; keep the text as it came.
-      line += arg;
-    } else if (arg.size() > 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] != ' ' && arg[1] != '\t') {
-      // An option with a blank in its value came from -u"My Profile":
-      // the quotes go back around the value, where the user wrote them.
+    } else if (has_blank && !has_quote && arg.size() > 2 && arg[0] == '-' && (arg[1] == 'u' || arg[1] == 'U') &&
+               arg[2] != ' ' && arg[2] != '\t') {
+      // A profile with a blank came from -u"My Profile": the quotes go back
+      // around the name, where the profile option's syntax wants them.
       line += arg.substr(0, 2) + '"' + arg.substr(2) + '"';
     } else {
-      line += '"' + arg + '"';
+      // Everything else stands as it came: a quote added here would become
+      // part of a password or split "-d NewMail" given as one argument.
+      line += arg;
     }
   }
   return line;

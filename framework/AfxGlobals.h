@@ -45,8 +45,9 @@ extern const char* const kAfxControlBar;
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nCmdShow);
 
 // The command line of the original platform: the arguments after the
-// program name, joined by single blanks; an argument containing a blank
-// (or nothing at all) is written in double quotes.
+// program name, joined by single blanks, each as it came. Two exceptions:
+// an empty argument is written "", and a profile option with a blank in its
+// name ("-uMy Profile") gets its quotes back (-u"My Profile").
 
 std::string AfxJoinCommandLine(int argc, char** argv);
 

@@ -14,16 +14,21 @@ struct Case {
   const char* want;
 };
 
-TEST(CommandLine, JoinsArgumentsAsThePlatformGivesThem) {
+TEST(CommandLine, JoinsArgumentsWithoutAddingQuotes) {
   const Case cases[] = {
       {{}, ""},
       {{"-d", "NewMail"}, "-d NewMail"},
       {{"-d", "Exit"}, "-d Exit"},
       {{"-psecret", "-uKim"}, "-psecret -uKim"},
-      // An option whose value has a blank came from -u"My Profile".
+      // A profile whose name has a blank came from -u"My Profile".
       {{"-uMy Profile", "-ppw"}, "-u\"My Profile\" -ppw"},
-      // A plain argument with a blank is quoted whole.
-      {{"two words"}, "\"two words\""},
+      {{"-UMy Profile"}, "-U\"My Profile\""},
+      // No other argument gets quotes the user did not type: "-d NewMail"
+      // as one argument stays recognisable, and a password with a blank
+      // gets no quote inside it.
+      {{"-d NewMail"}, "-d NewMail"},
+      {{"-ppass word"}, "-ppass word"},
+      {{"two words"}, "two words"},
       // Quotes the caller wrote stay as they are.
       {{"-u\"My Profile\""}, "-u\"My Profile\""},
       {{""}, "\"\""},

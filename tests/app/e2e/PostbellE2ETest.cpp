@@ -184,7 +184,8 @@ TEST_F(PostbellE2E, NoLogonPossibleShowsTheMessageAndEnds) {
       ASSERT_TRUE(asked) << p.Stderr();
       pb::test::RunDesktopctl({"key", "Mail Sign In", "escape"});
     }
-    EXPECT_EQ(pb::test::WaitExit(&p, 60), 0) << p.Stderr();
+    // A failed start says so in its exit status (it was 0, as for an Exit).
+    EXPECT_EQ(pb::test::WaitExit(&p, 60), 1) << p.Stderr();
     std::string err = p.Stderr();
     EXPECT_NE(err.find("Post Bell could not log in to Mail."), std::string::npos) << err;
     EXPECT_EQ(err.find("Stop Post Bell notification?"), std::string::npos) << "no exit question";

@@ -3,6 +3,7 @@
 // version facts and the mail client's window classes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,20 +52,35 @@ TEST_F(StartupOptionsTest, LogonOptions) {
   EXPECT_EQ(std::strlen(szLogonPassword), 127u);
 }
 
-TEST_F(StartupOptionsTest, PasswordIsWipedFromTheArgumentsOnly) {
-  std::vector<std::string> args = {"postbell", "-uWork", "-psecret", "-ptwice"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  HideLogonPassword(static_cast<int>(argv.size()), argv.data());
-  EXPECT_STREQ(argv[1], "-uWork");
-  EXPECT_EQ(std::string(argv[2], 8), std::string("-p\0\0\0\0\0\0", 8));
-  EXPECT_STREQ(argv[3], "-ptwice") << "only the option that was read";
-
-  // A password inside an argument with blanks ends at the blank.
-  std::vector<std::string> quoted = {"postbell", "-u\"A B\" -Pabc def"};
-  std::vector<char*> qv = {quoted[0].data(), quoted[1].data()};
-  HideLogonPassword(2, qv.data());
-  EXPECT_EQ(std::string(qv[1], quoted[1].size()), std::string("-u\"A B\" -P\0\0\0 def", quoted[1].size()));
+// Every argument that carries password text is wiped, not only the first
+// option read, so that none shows in the process list.
+TEST_F(StartupOptionsTest, EveryPasswordArgumentIsWiped) {
+  struct Case {
+    std::vector<std::string> args;  // after the program name
+    std::vector<std::string> want;  // "" where the argument is all zeros
+  };
+  const Case cases[] = {
+      {{"-uWork", "-psecret", "-Ptwice"}, {"-uWork", "-p", "-P"}},
+      // A blank inside the argument: the text after it was meant too.
+      {{"-ppass word"}, {"-p"}},
+      {{"-u\"A B\" -Pabc def"}, {"-u\"A B\" -P"}},
+      // "-p secret": the next argument holds the secret.
+      {{"-p", "secret", "-d", "NewMail"}, {"-p", "", "-d", "NewMail"}},
+      // Nothing to wipe.
+      {{"-d", "NewMail", "-uWork"}, {"-d", "NewMail", "-uWork"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> store = c.args;
+    std::vector<char*> argv{const_cast<char*>("postbell")};
+    for (std::string& a : store) argv.push_back(a.data());
+    HideLogonPasswords(static_cast<int>(argv.size()), argv.data());
+    for (size_t i = 0; i < store.size(); ++i) {
+      EXPECT_EQ(std::string(argv[i + 1]), c.want[i]) << c.args[0] << " argument " << i;
+      // Wiped means zeros to the argument's end, not a shorter string.
+      for (size_t j = c.want[i].size(); j < c.args[i].size(); ++j)
+        EXPECT_EQ(argv[i + 1][j], '\0') << c.args[0] << " argument " << i;
+    }
+  }
 }
 
 TEST_F(StartupOptionsTest, IconPosition) {
@@ -87,6 +103,37 @@ TEST_F(StartupOptionsTest, IconPosition) {
     EXPECT_EQ(rc.top, c.rc.top) << c.text;
     EXPECT_EQ(rc.right, c.rc.right) << c.text;
     EXPECT_EQ(rc.bottom, c.rc.bottom) << c.text;
+  }
+  // Numbers beyond 32 bits read as the limit.
+  RECT rc{};
+  ParseIconPosition("99999999999 -99999999999 1 2", &rc);
+  EXPECT_EQ(rc.top, INT32_MAX);
+  EXPECT_EQ(rc.left, INT32_MIN);
+}
+
+// An extreme hand-written IconPosition overflowed right - left; the place
+// is computed in 64 bits and kept on the screen.
+TEST_F(StartupOptionsTest, IconPlaceStaysOnTheScreen) {
+  struct Case {
+    const char* text;
+    IconPlace want;
+  };
+  const Case cases[] = {
+      {"10 20 42 52", {20, 10, 32, 32}},  // a sound place is kept as it is
+      {"2147483647 -2147483648 -2147483648 2147483647", {0, 768, 1024, 0}},
+      {"-2147483648 -2147483648 2147483647 2147483647", {0, 0, 1024, 768}},
+      {"760 1000 792 1032", {992, 736, 32, 32}},  // past the corner: moved back
+      {"-50 -40 -18 -8", {0, 0, 32, 32}},
+      {"42 52 10 20", {52, 42, 0, 0}},  // right before left: no size
+  };
+  for (const Case& c : cases) {
+    RECT rc{};
+    ParseIconPosition(c.text, &rc);
+    IconPlace at = IconPlaceOnScreen(rc, 1024, 768);
+    EXPECT_EQ(at.x, c.want.x) << c.text;
+    EXPECT_EQ(at.y, c.want.y) << c.text;
+    EXPECT_EQ(at.width, c.want.width) << c.text;
+    EXPECT_EQ(at.height, c.want.height) << c.text;
   }
 }
 
