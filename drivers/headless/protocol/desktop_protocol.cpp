@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,10 +146,22 @@ bool RecvFrame(int fd, Fields* out, int timeout_ms) {
 std::string DesktopFolder() {
   if (const char* d = std::getenv("POSTBELL_DESKTOP"); d && *d) return d;
   if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r) return std::string(r) + "/postbell-desktop";
-  return "/tmp/postbell-desktop-" + std::to_string(getuid());
+  // No runtime folder: one in the user's own home. A fixed name in the
+  // shared temporary folder could be made first by another user, and the
+  // desktop would then not be shared at all.
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+  else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') home = pw->pw_dir;
+  if (home.empty()) return "";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? "" : home) + "/.cache/postbell-desktop";
 }
 
 bool PrepareFolder(const std::string& dir, bool create, std::string* error) {
+  if (dir.empty()) {
+    *error = "there is no folder for the desktop (no XDG_RUNTIME_DIR and no home folder)";
+    return false;
+  }
   struct stat st{};
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) {
@@ -159,6 +172,9 @@ bool PrepareFolder(const std::string& dir, bool create, std::string* error) {
       *error = "there is no desktop at " + dir;
       return false;
     }
+    // The folders above it (~/.cache) are made as needed, private too.
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+      if (mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) break;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
       *error = "cannot create the desktop folder " + dir + ": " + std::strerror(errno);
       return false;

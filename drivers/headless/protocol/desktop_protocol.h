@@ -43,7 +43,7 @@ bool SendFrame(int fd, const Fields& fields, int timeout_ms);
 bool RecvFrame(int fd, Fields* out, int timeout_ms);
 
 // The desktop folder: POSTBELL_DESKTOP, else $XDG_RUNTIME_DIR/postbell-desktop,
-// else /tmp/postbell-desktop-<uid>.
+// else ~/.cache/postbell-desktop ("" when there is no home folder either).
 std::string DesktopFolder();
 // Creates the folder (mode 0700) when missing and checks that it is a real
 // directory of ours that nobody else may enter. On refusal, `error` says why

@@ -1,7 +1,14 @@
 // The desktop's frames and key names: what a peer sends us may be anything.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "protocol/desktop_protocol.h"
 
@@ -100,6 +107,43 @@ TEST(DesktopIds, RemoteIdCarriesPidAndSerial) {
   EXPECT_EQ(v, 0x3f00000001u);
   EXPECT_FALSE(pb::desktop::ParseU64("-1", &v));
   EXPECT_FALSE(pb::desktop::ParseU64("12abc", &v));
+}
+
+
+// Without XDG_RUNTIME_DIR the folder was a fixed name in /tmp that another
+// user could make first (the desktop then ran unshared); it is now in the
+// user's own home, made private along with the folders above it.
+TEST(DesktopFolder, FallsBackToTheUsersHomeNotTheSharedTemporaryFolder) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  };
+  std::vector<Saved> saved;
+  for (const char* n : {"POSTBELL_DESKTOP", "XDG_RUNTIME_DIR", "HOME"}) {
+    const char* v = std::getenv(n);
+    saved.push_back({n, v ? v : "", v != nullptr});
+  }
+  char tmpl[] = "/tmp/pb-desk-home-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string home = tmpl;
+  ::unsetenv("POSTBELL_DESKTOP");
+  ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+  EXPECT_EQ(pb::desktop::DesktopFolder(), home + "/run/postbell-desktop");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("HOME", (home + "/").c_str(), 1);
+  const std::string dir = pb::desktop::DesktopFolder();
+  EXPECT_EQ(dir, home + "/.cache/postbell-desktop");
+  std::string error;
+  EXPECT_TRUE(pb::desktop::PrepareFolder(dir, true, &error)) << error;
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const Saved& s : saved) {
+    if (s.had) ::setenv(s.name, s.value.c_str(), 1);
+    else ::unsetenv(s.name);
+  }
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
