@@ -50,10 +50,10 @@ int TimerBookkeeping(UINT id);
 void CountDown();
 
 // The check itself, when one is due: a full scan, or the reduced check
-// while the mail program watches for new mail. Only a full scan that ran
-// to its end (MAPI_E_NO_MESSAGES) sets the caption and removes records;
-// after a failed one the table, its marks and the caption stay as the last
-// complete scan left them.
+// while the mail program watches for new mail. A full scan sets the
+// caption and removes records only when it ran to the end of the store
+// (MAPI_E_NO_MESSAGES); after a failed one the table, its marks and the
+// caption stay as the last complete scan left them.
 void CheckMail();
 
 // MAPIFindNext for the next unread message after szSeedMsgId.
