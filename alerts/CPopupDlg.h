@@ -1,83 +1,89 @@
-// The new-mail pop-up as the check cycle sees it: the hand-over values that
-// the scan fills just before it constructs a pop-up, the pop-up object that
-// holds only its message's key, ClosePopup and DismissAllPopups.
+// The new-mail pop-up: a modeless dialog, "You Have Mail", from the large
+// template or, with SmallPopup, the small one. It shows the sender, the
+// subject, the single recipient in its caption, whether files are attached
+// and whether a return receipt is requested, and offers six actions: do
+// not remind again, remind in N minutes, activate the mail program, wait
+// quietly, delete the message and read it.
 //
-// Not built yet: the pop-up's window. This CPopupDlg takes over the
-// hand-over and its key but creates no window; its actions (No, Remind,
-// Wait, Del, Mail, Read) come with the window. Closing it runs what the
-// window's destruction will run: the focus hand-back and the clearing of
-// the record's reference.
+// The pop-up holds nothing of its message but the key, in its hidden
+// control; every action finds the record again by that key and changes
+// its flags, and the next tick of the check cycle acts on them. The object
+// lives from its construction, which makes and shows the window at once,
+// until the window is destroyed: it deletes itself then.
+//
+// Not built yet: the read window loads no message, so Read opens an empty
+// read window, and the message stays unread in the store (the caption
+// keeps its count until the next scan).
 #pragma once
 
-#include <cstdint>
+#include "CDialog.h"
+#include "CStatic.h"
+#include "alerts/CPopupButton.h"
+#include "alerts/PopupHandover.h"
 
-#include "win/windows.h"
-
-constexpr int kPopTextSize = 512;
-constexpr int kPopKeyReadSize = 600;  // callers read the pop-up's key into this much
-
-// The hand-over, read by the pop-up while it initialises.
-extern char szPopKey[kPopTextSize];
-extern char szPopFrom[kPopTextSize];
-extern char szPopSubject[kPopTextSize];
-extern char szPopTo[kPopTextSize];
-extern uint16_t wPopMsgFlags;
-extern uint16_t nPopAttachments;
-extern int16_t bPopDeletable;
-extern int16_t nPopSlot;
-extern HWND hwndPopPrevFocus;
-extern int16_t nNextPopSlot;  // next stagger slot to hand out; 1 after main-window creation
-
-class CPopupDlg {
+class CPopupDlg : public CDialog {
  public:
-  // Takes over the hand-over values. The object deletes itself when closed.
-  explicit CPopupDlg(HWND parent);
-  CPopupDlg(const CPopupDlg&) = delete;
-  CPopupDlg& operator=(const CPopupDlg&) = delete;
+  // Makes the window from the hand-over values at once. When no window
+  // could be made, m_hWnd stays null and the caller deletes the object
+  // (Make does).
+  explicit CPopupDlg(CWnd* pParent);
 
-  void SetMessageKey(const char* text);
-  void GetMessageKey(char* buffer, int size) const;
+  // A new pop-up with its window, or null (nothing left behind).
+  static CPopupDlg* Make(HWND parent);
 
-  // Destroys the pop-up; the key callers pass is not used (the pop-up finds
-  // its record by its own key).
-  void ClosePopup(const char* key);
+  virtual void SetMessageKey(const char* text);
+  virtual void GetMessageKey(char* buffer, int size);
+  virtual void ShowMessageInfo();
+  // Destroys the window; the key is not used.
+  virtual void ClosePopup(const char* key);
 
-  // Whether the pop-up still stands on the screen; true for as long as the
-  // object lives while it has no window of its own.
-  bool WindowExists() const;
-  HWND GetSafeHwnd() const { return m_hWnd; }
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  void PostNcDestroy() override;
 
-  // What the scan handed over, as the pop-up will show it.
-  const char* From() const { return m_from; }
-  const char* Subject() const { return m_subject; }
-  const char* To() const { return m_to; }
-  int Slot() const { return m_slot; }
-  int Deletable() const { return m_deletable; }
-
-  // Pop-up objects alive now.
-  static int LiveCount();
-
- private:
-  ~CPopupDlg();
+  void OnNo();
+  void OnRemind();
+  void OnWait();
+  void OnDel();
+  void OnMail();
+  void OnRead();
+  void OnRemindSetFocus();
+  void OnRemindKillFocus();
   void OnDestroy();
 
-  HWND m_hWnd = nullptr;        // the pop-up window; none yet
-  HWND m_parent;                // the main window
-  char m_key[kPopKeyReadSize];  // the message's key (the hidden control's text)
-  char m_from[kPopTextSize];
-  char m_subject[kPopTextSize];
-  char m_to[kPopTextSize];
-  uint16_t m_flags;
-  uint16_t m_attachments;
-  int16_t m_deletable;
-  int16_t m_slot;
+  // Whether this is the small layout.
+  bool IsSmall() const { return m_bSmall; }
+
+ protected:
+  ~CPopupDlg() override;
+
+  CStatic m_readLabel;      // 120
+  CStatic m_keyLabel;       // 111, hidden: holds the message key
+  CStatic m_attachFrame;    // 112
+  CStatic m_attachText;     // 109
+  CStatic m_receiptFrame;   // 113
+  CStatic m_receiptText;    // 110
+  CStatic m_deleteLabel;    // 122
+  CPopupButton m_btnNo;     // 104
+  CPopupButton m_btnDel;    // 108
+  CPopupButton m_btnWait;   // 107
+  CPopupButton m_btnMail;   // 106
+  CPopupButton m_btnRemind; // 105
+  CPopupButton m_btnRead;   // 114
+
+ private:
+  // The default push button: DefaultButton when it names a shown action
+  // button, else No.
+  int DefaultId() const;
+  // True, after a beep, when the action's own mnemonic letter is held down
+  // without Alt or Enter: a bare letter typed into the pop-up acts on none.
+  static bool LetterHeld(int vk);
+
+  bool m_bSmall;  // the small template
+
+  DECLARE_MESSAGE_MAP()
 };
 
-// Constructs a pop-up for the message of the hand-over; null when it could
-// not be created. Tests may replace it.
-extern CPopupDlg* (*pfnNewPopupDlg)(HWND parent);
-
-// Closes every open pop-up except the one of record `except` (-1 = none)
-// and suppresses the messages; the saved focus window of the last closed
-// pop-up that had a usable one, or 0.
-HWND DismissAllPopups(int except);
+// Pop-up objects alive now (each has its window).
+int LivePopupCount();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "alerts/CPopupDlg.h"
+#include "alerts/PopupHandover.h"
 #include "alerts/SoundAlert.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
@@ -290,15 +290,14 @@ void CompactMsgTable() {
       ++i;
       continue;
     }
-    if (rec->pPopup && rec->pPopup->WindowExists()) {
+    if (HWND pop = PopupWindow(rec->pPopup)) {
       // Focus elsewhere stays there; focus in the pop-up goes back to where
       // it was when the pop-up appeared.
       HWND focus = GetFocus();
-      HWND pop = rec->pPopup->GetSafeHwnd();
-      if (focus && focus != pop && !(pop && IsChild(pop, focus))) rec->hwndPrevFocus = focus;
+      if (focus && focus != pop && !IsChild(pop, focus)) rec->hwndPrevFocus = focus;
       char key[kMsgKeySize];
       CopyTextCut(key, sizeof key, rec->szKey);
-      rec->pPopup->ClosePopup(key);
+      ClosePopupOf(rec->pPopup, key);
     }
     RemoveMsgRecord(i);
     --n;

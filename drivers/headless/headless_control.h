@@ -46,7 +46,8 @@ std::vector<plat::drv::TopLevelInfo> Windows();
 bool Pixels(plat::drv::WinId window, std::vector<uint32_t>* out, int* width, int* height);
 bool SavePng(plat::drv::WinId window, const std::string& path);
 
-// Lines the driver echoed (caption changes, message boxes), newest last.
+// Lines the driver echoed (caption changes, message boxes, "beep" for each
+// MessageBeep), newest last.
 // Outside tests (no call of this API) each line also goes to stderr as
 // "[desktop] LINE" unless POSTBELL_ECHO=0.
 std::vector<std::string> EchoedLines();

@@ -260,6 +260,10 @@ int drv_message_box(const char* text, const char* caption, unsigned flags) {
 
 void drv_echo(const std::string& line) { EchoLine(line); }
 
+// There is no speaker: every beep is told, so that a user without a
+// display hears it in the terminal and tests can count them.
+void drv_beep() { EchoLine("beep"); }
+
 plat::drv::DriverTable make_table() {
   plat::drv::DriverTable t;
   t.name = "headless";
@@ -283,6 +287,7 @@ plat::drv::DriverTable make_table() {
   t.AutomationReply = drv_automation_reply;
   t.MessageBoxScript = drv_message_box;
   t.Echo = drv_echo;
+  t.Beep = drv_beep;
   return t;
 }
 

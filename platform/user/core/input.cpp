@@ -131,7 +131,12 @@ void key_event(const plat::drv::Event& e) {
     target = s.active;
     sys = true;
   }
-  if (!target || !get(target)) return;
+  if (!target || !get(target)) {
+    // No message will carry this key: the keyboard state follows at once.
+    s.sync_keys[vk] = down;
+    s.sync_mods = e.mods;
+    return;
+  }
   LPARAM lp = 1 | (sys && (e.mods & plat::drv::kModAlt) ? (1L << 29) : 0) | (down ? 0 : (3L << 30)) |
               (repeat ? (1L << 30) : 0);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -253,13 +258,28 @@ void handle_event(const plat::drv::Event& e) {
 
 using namespace plat::user::detail;
 
+namespace plat::user::detail {
+
+void sync_key_state_when_idle() {
+  auto& s = S();
+  if (!s.input.empty()) return;
+  // Nothing of the keyboard is still waiting (taken, or dropped with a
+  // window that went): the state is the driver's.
+  s.sync_keys = s.keys;
+  s.sync_mods = s.mods;
+}
+
+}  // namespace plat::user::detail
+
 short GetKeyState(int vk) {
   auto& s = S();
   if (vk < 0 || vk > 255) return 0;
-  bool down = s.keys[vk];
-  if (vk == VK_SHIFT) down = down || (s.mods & plat::drv::kModShift);
-  if (vk == VK_CONTROL) down = down || (s.mods & plat::drv::kModControl);
-  if (vk == VK_MENU) down = down || (s.mods & plat::drv::kModAlt);
+  sync_key_state_when_idle();
+  bool down = s.sync_keys[vk];
+  unsigned mods = s.sync_mods;
+  if (vk == VK_SHIFT) down = down || (mods & plat::drv::kModShift);
+  if (vk == VK_CONTROL) down = down || (mods & plat::drv::kModControl);
+  if (vk == VK_MENU) down = down || (mods & plat::drv::kModAlt);
   short r = down ? static_cast<short>(0x8000) : 0;
   if (s.toggles[vk]) r |= 1;
   return r;
@@ -267,7 +287,13 @@ short GetKeyState(int vk) {
 
 short GetAsyncKeyState(int vk) {
   drain_events();
-  return GetKeyState(vk) & static_cast<short>(0x8000);
+  auto& s = S();
+  if (vk < 0 || vk > 255) return 0;
+  bool down = s.keys[vk];
+  if (vk == VK_SHIFT) down = down || (s.mods & plat::drv::kModShift);
+  if (vk == VK_CONTROL) down = down || (s.mods & plat::drv::kModControl);
+  if (vk == VK_MENU) down = down || (s.mods & plat::drv::kModAlt);
+  return down ? static_cast<short>(0x8000) : 0;
 }
 
 BOOL GetCursorPos(POINT* out) {

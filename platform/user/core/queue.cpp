@@ -40,6 +40,7 @@ void post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const std::st
   QueuedMsg q;
   q.msg = {hwnd, msg, wparam, lparam, static_cast<DWORD>(plat::drv::Driver().TickMs()), s.cursor};
   q.text = text;
+  q.mods = s.mods;
   s.input.push_back(std::move(q));
 }
 
@@ -88,6 +89,7 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
   auto& s = S();
   bool remove = (flags & PM_REMOVE) != 0;
   drain_events();
+  sync_key_state_when_idle();
   for (int guard = 0; guard < 1000; ++guard) {
     if (take_from(s.translated, out, filter, first, last, remove, nullptr)) return true;
     if (take_from(s.posted, out, filter, first, last, remove, nullptr)) return true;
@@ -101,6 +103,10 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
     if (take_from(s.input, out, filter, first, last, remove, &taken)) {
       if (remove) {
         s.cursor = out->pt;
+        s.sync_mods = taken.mods;
+        UINT m = out->message;
+        if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_KEYUP || m == WM_SYSKEYUP)
+          s.sync_keys[out->wParam & 0xFF] = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
         if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) {
           s.last_key = taken;
           // Alt held down repeats without ending "Alt alone"; any other key ends it.

@@ -108,6 +108,7 @@ struct Timer {
 struct QueuedMsg {
   MSG msg{};
   std::string text;
+  unsigned mods = 0;  // modifier bits when the input arrived
 };
 
 struct State {
@@ -140,7 +141,12 @@ struct State {
   HWND capture = nullptr;
   POINT cursor{0, 0};        // screen position of the mouse
   unsigned mods = 0;         // modifier bits from the last input event
-  std::vector<bool> keys = std::vector<bool>(256, false);
+  std::vector<bool> keys = std::vector<bool>(256, false);  // as the driver last told: GetAsyncKeyState
+  // The keys as of the input message last taken from the queue: what
+  // GetKeyState tells, so that a handler sees the keyboard as it was at
+  // its own message even when later key events have already arrived.
+  std::vector<bool> sync_keys = std::vector<bool>(256, false);
+  unsigned sync_mods = 0;
   std::vector<bool> toggles = std::vector<bool>(256, false);
   uint64_t last_click_tick = 0;
   POINT last_click_pos{-100, -100};
@@ -228,6 +234,9 @@ bool is_menu_window(HWND hwnd);
 void event_sink(const plat::drv::Event& e);
 void handle_event(const plat::drv::Event& e);
 void drain_events();
+// GetKeyState follows the input taken from the queue; once none waits, it
+// is the driver's state again (keys whose messages were dropped included).
+void sync_key_state_when_idle();
 void kill_timers_of(HWND hwnd);
 std::vector<unsigned> code_points(const std::string& utf8);
 void post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const std::string& text = {});

@@ -9,7 +9,7 @@
 
 #include "FakeStore.h"
 #include "FakeUser.h"
-#include "alerts/CPopupDlg.h"
+#include "FakePopup.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "headless_control.h"

@@ -86,7 +86,7 @@ ULONG read_mail(LHANDLE, ULONG_PTR, char* id, FLAGS flags, ULONG, lpMapiMessage*
   e->msg.lpszSubject = e->copy.subject.empty() ? nullptr : e->copy.subject.data();
   e->msg.lpszMessageType = e->copy.type.data();
   e->msg.lpszDateReceived = e->copy.date.data();
-  e->msg.flFlags = e->copy.unread ? MAPI_UNREAD : 0;
+  e->msg.flFlags = (e->copy.unread ? MAPI_UNREAD : 0) | (e->copy.receipt ? MAPI_RECEIPT_REQUESTED : 0);
   e->msg.lpOriginator = &e->originator;
   e->msg.nRecipCount = static_cast<ULONG>(e->recips.size());
   e->msg.lpRecips = e->recips.empty() ? nullptr : e->recips.data();

@@ -18,6 +18,7 @@ struct StoreMsg {
   std::string type = "IPM.Note";
   std::vector<std::string> to;
   int files = 0;
+  bool receipt = false;  // a return receipt is requested
 };
 
 struct Store {
