@@ -200,7 +200,10 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
       }
       // Keys and pictures need the driver itself: keys go through the
       // normal input path (so the dialog manager and GetKeyState see them),
-      // and the pixels are the ones this driver was last given.
+      // and the pixels are the ones this driver was last given. The keys
+      // reach whatever has the keyboard, so the core first makes the named
+      // window the active one, as a user would, and answers whether it
+      // could; only then are they typed (in Reply).
       if (what == "key") {
         std::string keys;
         for (size_t i = 2; i < args.size(); ++i) keys += (i > 2 ? " " : "") + args[i];
@@ -210,9 +213,15 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
         } else if (!desktop::ParseKeys(keys, &strokes, &error)) {
           reply = fail(error);
         } else {
-          for (const auto& k : strokes) QueueKeyPress(w->info.id, k.vk, k.mods);
-          m_queued = true;
-          reply = {"0", ""};
+          e.type = plat::drv::EventType::Automation;
+          e.window = w->info.id;
+          e.request = m_next_request++;
+          e.args = std::move(args);
+          c.request = e.request;
+          c.key_window = w->info.id;
+          c.keys = std::move(strokes);
+          deliver(e);
+          return true;  // answered later, by Reply
         }
       } else if (what == "shot") {
         if (!w) reply = fail("no window named");
@@ -239,6 +248,10 @@ bool DesktopShare::handle(Conn& c, const Fields& req) {
 void DesktopShare::Reply(uint64_t request, int status, const std::string& text) {
   for (auto& [fd, c] : m_conns)
     if (c.request == request) {
+      // Queued behind what the core did to answer (the activation), so
+      // the keys reach the window it activated.
+      if (status == 0)
+        for (const auto& k : c.keys) QueueKeyPress(c.key_window, k.vk, k.mods);
       desktop::SendFrame(fd, {std::to_string(status), text}, kAskTimeoutMs);
       close_conn(fd);
       return;

@@ -47,6 +47,10 @@ class DesktopShare {
     std::string in;          // bytes of an incomplete request
     uint64_t request = 0;    // an automation request waiting for the core's answer
     int64_t opened_ms = 0;   // a silent peer is dropped after a while
+    // Keys asked for: typed once the core has made their window the
+    // active one and said so, dropped when it could not.
+    plat::drv::WinId key_window = 0;
+    std::vector<desktop::KeyStroke> keys;
   };
 
   void accept_all();

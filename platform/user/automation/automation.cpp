@@ -9,10 +9,14 @@
 //   answer BUTTON      presses a button of a message box, replies its text
 //   wait WINDOW        done when the window exists
 //
-// "key" and "shot" never get here: the driver serves them, as they need its
-// input queue and the pixels it was given. Every reply goes out before the
-// action runs, because a click may open a modal loop that returns much
-// later, or end the process.
+//   key WINDOW KEYS    makes WINDOW the active window, so that the keys
+//                      the driver types after a reply of 0 reach it; fails
+//                      (and the keys are not typed) when it cannot be
+//
+// "shot" never gets here, and "key" only for the window: the driver types
+// the keys through its input queue and writes the pixels it was given.
+// Every reply goes out before the action runs, because a click may open a
+// modal loop that returns much later, or end the process.
 #include <strings.h>
 
 #include <cstdlib>
@@ -140,6 +144,19 @@ void on_type(const plat::drv::Event& e, HWND win, const std::string& text) {
   for (unsigned cp : code_points(text)) PostMessage(target, WM_CHAR, cp, 1);
 }
 
+// Keys go to whatever has the keyboard. A user types into a window by
+// bringing it forward; a hidden window, or one whose own modal dialog is
+// open (it is disabled), cannot take the keyboard.
+void on_key(const plat::drv::Event& e, HWND win) {
+  if (GetWindowLong(win, GWL_STYLE) & WS_CHILD) return reply(e, 1, "not a top-level window: the keys were not sent");
+  if (!IsWindowVisible(win)) return reply(e, 1, "the window is hidden: the keys were not sent");
+  if (!IsWindowEnabled(win))
+    return reply(e, 1, "the window is disabled (a dialog of its own is open): the keys were not sent");
+  if (GetActiveWindow() != win) SetActiveWindow(win);
+  if (GetActiveWindow() != win) return reply(e, 1, "the window could not be made active: the keys were not sent");
+  reply(e, 0, "");
+}
+
 void on_text(const plat::drv::Event& e, HWND win, int id) {
   HWND ctl = child_by_id(win, id);
   if (!ctl) return reply(e, 1, "no control " + std::to_string(id) + " in that window");
@@ -193,8 +210,10 @@ void handle_automation(const plat::drv::Event& e) {
   }
   HWND win = resolve(e);
   if (what == "wait") return win ? reply(e, 0, "") : reply(e, 1, "no such window");
-  if (what != "click" && what != "type" && what != "text") return reply(e, 1, "unknown command \"" + what + "\"");
+  if (what != "click" && what != "type" && what != "text" && what != "key")
+    return reply(e, 1, "unknown command \"" + what + "\"");
   if (!win) return reply(e, 1, "no such window");
+  if (what == "key") return on_key(e, win);
   if (e.args.size() != 3) return reply(e, 1, "usage: " + what + " WINDOW " + (what == "type" ? "TEXT" : "CONTROL-ID"));
   if (what == "type") return on_type(e, win, e.args[2]);
   int id;

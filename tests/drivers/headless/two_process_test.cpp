@@ -119,6 +119,11 @@ TEST(TwoProcesses, DesktopctlListsClicksReadsAndAnswers) {
     box_up = std::count(out.begin(), out.end(), '\n') == 2;
   }
   ASSERT_TRUE(box_up);
+  // The window behind its own box is disabled: it cannot take keys, and
+  // desktopctl says so instead of typing them into the box.
+  r = pb::test::RunDesktopctl({"key", "PbPeerTest", "k"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("disabled"), std::string::npos) << r.err;
   r = pb::test::RunDesktopctl({"answer", "cancel"});
   EXPECT_EQ(r.status, 1);  // a Yes/No box has no Cancel button
   EXPECT_NE(r.err.find("no cancel button"), std::string::npos) << r.err;
@@ -126,6 +131,39 @@ TEST(TwoProcesses, DesktopctlListsClicksReadsAndAnswers) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Really quit?\n");
   EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "box answered 7\n", 30)) << p.Stdout();
+}
+
+// Keys reach the window named, not whichever window of that process has
+// the keyboard; a window that cannot take them makes desktopctl fail.
+TEST(TwoProcesses, DesktopctlKeysGoToTheNamedWindowNotTheActiveOne) {
+  pb::test::Watchdog dog(90, "desktopctl keys into one of two windows");
+  TestDesktop desk;
+  Process p = pb::test::Spawn(peer(), {"two"}, {}, desk.Root());
+  ASSERT_TRUE(pb::test::WaitForFileText(p.out_path, "ready\n", 30)) << p.Stdout() << p.Stderr();
+  struct Step {
+    const char* window;
+    const char* key;
+    int status;
+    const char* then;  // the peer's output so far, or the start of the error
+  } steps[] = {
+      {"Peer First", "a", 0, "Peer First got a\n"},
+      {"Peer Second", "b", 0, "Peer First got a\nPeer Second got b\n"},
+      {"Peer First", "c", 0, "Peer First got a\nPeer Second got b\nPeer First got c\n"},
+      {"Peer Hidden", "d", 1, "desktopctl: the window is hidden"},
+  };
+  for (const auto& s : steps) {
+    auto r = pb::test::RunDesktopctl({"key", s.window, s.key});
+    EXPECT_EQ(r.status, s.status) << s.window << ": " << r.err;
+    if (s.status == 0) {
+      EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, s.then, 30)) << s.window << ": " << p.Stdout();
+    } else {
+      EXPECT_EQ(r.err.rfind(s.then, 0), 0u) << r.err;
+    }
+  }
+  // Nothing reached any window for the refused key.
+  auto r = pb::test::RunDesktopctl({"key", "Peer Second", "e"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(pb::test::WaitForFileText(p.out_path, "Peer First got c\nPeer Second got e\n", 30)) << p.Stdout();
 }
 
 TEST(TwoProcesses, DesktopctlKeysReachAnotherProcesssDialogManager) {

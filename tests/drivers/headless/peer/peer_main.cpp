@@ -8,6 +8,10 @@
 //   pb_peer_test dialog   a modal dialog "Peer Dialog" with buttons "&Yes"
 //                         (6, default) and "&No" (7); prints each command
 //                         and how the dialog ended
+//   pb_peer_test two      two top-level windows "Peer First" and "Peer
+//                         Second" (shown last, so active), each with a
+//                         focused child that prints "<title> got <char>"
+//                         for each character, and a hidden "Peer Hidden"
 //   pb_peer_test post CLASS WPARAM
 //                         finds a window of CLASS and posts it WM_COMMAND
 //                         WPARAM; exit 0 when posted, 1 when not found
@@ -91,6 +95,58 @@ int run_window() {
   return 0;
 }
 
+LRESULT CALLBACK typed_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_CHAR) {
+    char title[64] = "";
+    GetWindowText(GetParent(hwnd), title, sizeof title);
+    std::printf("%s got %c\n", title, static_cast<char>(wparam));
+    std::fflush(stdout);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+// A frame hands the focus it gets on activation to its child, as an
+// application's frame does.
+LRESULT CALLBACK top_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_SETFOCUS) {
+    if (HWND child = GetWindow(hwnd, GW_CHILD)) SetFocus(child);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+int run_two() {
+  HINSTANCE inst = GetModuleHandle(nullptr);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = top_proc;
+  wc.hInstance = inst;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "PbPeerTop";
+  if (!RegisterClass(&wc)) return 3;
+  wc.lpfnWndProc = typed_proc;
+  wc.lpszClassName = "PbPeerTyped";
+  if (!RegisterClass(&wc)) return 3;
+  auto top = [&](const char* title, int x, bool show) {
+    HWND w = CreateWindow("PbPeerTop", title, WS_OVERLAPPEDWINDOW, x, 30, 200, 120, nullptr, nullptr, inst, nullptr);
+    HWND typed = CreateWindow("PbPeerTyped", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 24, w, nullptr, inst, nullptr);
+    if (show) {
+      ShowWindow(w, SW_SHOW);
+      SetFocus(typed);
+    }
+    return w && typed;
+  };
+  if (!top("Peer Hidden", 10, false) || !top("Peer First", 20, true) || !top("Peer Second", 240, true)) return 4;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return 0;
+}
+
 BOOL CALLBACK dialog_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
   if (msg != WM_COMMAND) return FALSE;
@@ -139,6 +195,7 @@ int run_post(const char* cls, const char* wparam) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return run_window();
   if (argc == 2 && std::strcmp(argv[1], "dialog") == 0) return run_dialog();
+  if (argc == 2 && std::strcmp(argv[1], "two") == 0) return run_two();
   if (argc == 4 && std::strcmp(argv[1], "post") == 0) return run_post(argv[2], argv[3]);
   std::fprintf(stderr, "usage: pb_peer_test window | post CLASS WPARAM\n");
   return 2;
