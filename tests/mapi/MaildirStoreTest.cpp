@@ -72,10 +72,20 @@ TEST_F(MaildirStore, TouchDoesNotChangeTheDateReceived) {
   }
   struct timespec earlier[2] = {{T0, 0}, {T0, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (maildir / "new" / named_id).c_str(), earlier, 0), 0);
-  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), order);
-  EXPECT_EQ(date_of(named_id), local(named));
-  EXPECT_EQ(date_of("plain-name"), local(T0 + 100));
-  EXPECT_EQ(date_of("77.nohost"), local(T0 + 200));
+  // Also in a later session: the notifier logs off and on again every day.
+  for (int session_round = 0; session_round < 2; ++session_round) {
+    SCOPED_TRACE(session_round);
+    EXPECT_EQ(walk(MAPI_UNREAD_ONLY), order);
+    EXPECT_EQ(date_of(named_id), local(named));
+    EXPECT_EQ(date_of("plain-name"), local(T0 + 100));
+    EXPECT_EQ(date_of("77.nohost"), local(T0 + 200));
+    ASSERT_EQ(lib->Logoff(session, 0, 0, 0), (ULONG)SUCCESS_SUCCESS);
+    session = 0;
+    logon_default();
+  }
+  // A message new to the store takes its file's time as it is then.
+  deliver("later-name", "new", "", T0 + 300, simple_message("later"));
+  EXPECT_EQ(date_of("later-name"), local(T0 + 300));
 }
 
 TEST_F(MaildirStore, OnlyRegularFilesAreMessages) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <tuple>
 
 #include "MimeReader.h"
@@ -191,16 +193,37 @@ std::string MaildirStore::id_from_file_name(const std::string& file_name) {
   return buf;
 }
 
+namespace {
+
+// The first-seen times of messages whose names carry no time, per Maildir
+// and for the life of the library rather than of one session: the
+// notifier logs off and on again every day under its work-day rule, and a
+// message touched meanwhile must still not look new.
+struct FirstSeen {
+  std::mutex lock;
+  std::map<std::string, std::unordered_map<std::string, int64_t>> by_root;  // root -> id -> time
+};
+
+FirstSeen& first_seen() {
+  static FirstSeen* f = new FirstSeen;
+  return *f;
+}
+
+}  // namespace
+
 int64_t MaildirStore::received_of(const std::string& id, const std::string& file_name,
                                   const fs::path& path) {
   int64_t t = time_from_name(file_name);
   if (t >= 0) return t;
   // Without a time in the name, the modification time when the message was
   // first seen stands, so that a touch does not make it a new message.
-  auto hit = m_received.find(id);
-  if (hit != m_received.end()) return hit->second;
+  FirstSeen& f = first_seen();
+  std::lock_guard<std::mutex> g(f.lock);
+  auto& times = f.by_root[m_options.root.lexically_normal().string()];
+  auto hit = times.find(id);
+  if (hit != times.end()) return hit->second;
   t = mtime_of(path);
-  m_received.emplace(id, t);
+  times.emplace(id, t);
   return t;
 }
 
@@ -236,7 +259,11 @@ bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   }
   if (listed == 0) return false;  // the store itself has gone
   // The first-seen times are kept for what is still listed.
-  m_received = std::move(kept);
+  {
+    FirstSeen& f = first_seen();
+    std::lock_guard<std::mutex> g(f.lock);
+    f.by_root[m_options.root.lexically_normal().string()] = std::move(kept);
+  }
   std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
     return std::tie(a.received, a.id) < std::tie(b.received, b.id);
   });

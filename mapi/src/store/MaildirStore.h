@@ -11,8 +11,9 @@
 // The delivery time (the received date, and the walk's order, then the
 // unique name) is the leading seconds of a name of the standard form
 // "SECONDS.UNIQUE.HOST"; for other names it is the file's modification
-// time when this store first saw the message, kept while the message stays
-// listed, so that a touch never makes an old message look new.
+// time when the library first saw the message in this Maildir (in any
+// session), kept while the message stays listed, so that a touch never
+// makes an old message look new.
 //
 // A walk lists the folders once, at its first step, and keeps that list
 // for the steps that follow; a step whose next file has moved lists again
@@ -94,8 +95,6 @@ class MaildirStore : public Store {
   bool m_walk_valid = false;
   std::unordered_map<std::string, size_t> m_walk_index;  // id -> index in m_walk
   std::unordered_map<std::string, std::string> m_types;  // id -> message type
-  // id -> modification time when first seen, for names without a time.
-  std::unordered_map<std::string, int64_t> m_received;
   unsigned m_counter = 0;  // makes unique names of one process and second distinct
 };
 
