@@ -28,6 +28,8 @@ ON_COMMAND(kCheckNowCommand, OnCheckNow)
 ON_MESSAGE(WM_PB_SHOWAGAIN, OnShowAgain)
 ON_WM_SIZE()
 ON_WM_CLOSE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -100,6 +102,15 @@ void set_menu_marks(HWND hwnd) {
   }
   DrawMenuBar(hwnd);
 }
+
+// The read window whose reply dialog is open, given the focus; null when
+// there is none. No read window can be open yet (they come with the read
+// window itself), so this finds none.
+HWND focus_replying_read_window() { return nullptr; }
+
+// bExitNoConfirm as it was before a session end set it, for a session end
+// that another window refused.
+int16_t g_exit_no_confirm_before = 0;
 
 // Under Exchange the mail system's default profile replaces the stored
 // one at every start; a "-u" option later wins over both.
@@ -238,6 +249,27 @@ void CMainFrame::OnClose() {
     if (::MessageBox(m_hWnd, text.c_str(), szAppTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   }
   CFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnQueryEndSession() {
+  // A reply being written keeps the session, and the program, going.
+  if (focus_replying_read_window()) return FALSE;
+  if (!CFrameWnd::OnQueryEndSession()) return FALSE;
+  // The close that follows asks nothing.
+  g_exit_no_confirm_before = bExitNoConfirm;
+  bExitNoConfirm = 1;
+  return TRUE;
+}
+
+void CMainFrame::OnEndSession(BOOL bEnding) {
+  if (!bEnding) {
+    // Another window refused: a later Exit asks again.
+    bExitNoConfirm = g_exit_no_confirm_before;
+    return;
+  }
+  // The session ends the way an Exit does, through the close path: the
+  // settings are written and the session with the mail system ends.
+  SendMessage(WM_CLOSE);
 }
 
 void CMainFrame::OnDestroy() {

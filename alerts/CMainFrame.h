@@ -4,9 +4,8 @@
 // cycle.
 //
 // Not built yet: the system-menu commands, the menu commands and their
-// dialogs, WM_INITMENUPOPUP, WM_QUERYENDSESSION and the colour change; the
-// icon's saved place, the close question and the end of the session are
-// here.
+// dialogs, WM_INITMENUPOPUP and the colour change; the icon's saved place,
+// the close question and the end of the session are here.
 #pragma once
 
 #include "CFrameWnd.h"
@@ -29,6 +28,8 @@ class CMainFrame : public CFrameWnd {
   LRESULT OnShowAgain(WPARAM, LPARAM);
   void OnSize(UINT nType, int cx, int cy);
   void OnClose();
+  BOOL OnQueryEndSession();
+  void OnEndSession(BOOL bEnding);
   void OnDestroy();
 
  protected:

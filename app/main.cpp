@@ -5,6 +5,7 @@
 #include "AfxGlobals.h"
 #include "app/CPbellApp.h"
 #include "app/StartupOptions.h"
+#include "win/winuser.h"
 
 CPbellApp theApp;
 
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
   for (std::string& a : kept) args.push_back(a.data());
   args.push_back(nullptr);
   HideLogonPasswords(argc, argv);
+  // The session's end, a closed terminal or Ctrl+C close the program the
+  // way an Exit does, unless a reply being written refuses.
+  plat::user::EndSessionOnSignals();
   return AfxWinMain(argc, args.data());
 }

@@ -266,18 +266,20 @@ void DesktopShare::drop_stale() {
   for (int fd : stale) close_conn(fd);
 }
 
-bool DesktopShare::Serve(int timeout_ms) {
+bool DesktopShare::Serve(int timeout_ms, int wake_fd) {
   m_queued = false;
   drop_stale();
   std::vector<pollfd> fds;
   fds.push_back({m_listen, POLLIN, 0});
   for (auto& [fd, c] : m_conns) fds.push_back({fd, POLLIN, 0});
+  const size_t conns_end = fds.size();
+  if (wake_fd >= 0) fds.push_back({wake_fd, POLLIN, 0});
   int r;
   do {
     r = poll(fds.data(), fds.size(), timeout_ms);
   } while (r < 0 && errno == EINTR);
   if (r <= 0) return false;
-  for (size_t i = 1; i < fds.size(); ++i) {
+  for (size_t i = 1; i < conns_end; ++i) {
     if (!fds[i].revents) continue;
     auto it = m_conns.find(fds[i].fd);
     if (it != m_conns.end() && !read_conn(it->second)) close_conn(fds[i].fd);

@@ -26,9 +26,10 @@ class DesktopShare {
   DesktopShare& operator=(const DesktopShare&) = delete;
 
   // Serves what peers sent. Waits up to timeout_ms (-1: no limit) for the
-  // first thing to arrive, then takes whatever else is ready. True when
-  // something reached the event queue.
-  bool Serve(int timeout_ms);
+  // first thing to arrive, then takes whatever else is ready; a readable
+  // wake_fd (when not -1) ends the wait too, unread. True when something
+  // reached the event queue.
+  bool Serve(int timeout_ms, int wake_fd = -1);
 
   void Enum(plat::drv::RemoteEnumFn fn, void* context);
   bool Post(plat::drv::RemoteId id, uint32_t msg, uint32_t wparam, int32_t lparam);

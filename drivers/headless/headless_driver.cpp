@@ -204,14 +204,20 @@ bool drv_wait(uint64_t deadline, EventSink sink) {
     if (deadline > st.tick) st.tick = deadline;
     return true;
   }
-  if (deadline == UINT64_MAX && !st.share) return false;
+  if (deadline == UINT64_MAX && !st.share && st.wake_fd < 0) return false;
   int timeout = -1;
   if (deadline != UINT64_MAX) {
     uint64_t now = Tick();
     timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)) : 0;
   }
-  if (st.share) st.share->Serve(timeout);
-  else if (timeout > 0) poll(nullptr, 0, timeout);
+  if (st.share) {
+    st.share->Serve(timeout, st.wake_fd);
+  } else if (st.wake_fd >= 0) {
+    pollfd p{st.wake_fd, POLLIN, 0};
+    poll(&p, 1, timeout);
+  } else if (timeout > 0) {
+    poll(nullptr, 0, timeout);
+  }
   deliver(sink);
   return true;
 }
@@ -288,6 +294,7 @@ plat::drv::DriverTable make_table() {
   t.MessageBoxScript = drv_message_box;
   t.Echo = drv_echo;
   t.Beep = drv_beep;
+  t.WatchWakeFd = [](int fd) { S().wake_fd = fd; };
   return t;
 }
 

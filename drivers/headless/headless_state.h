@@ -62,6 +62,7 @@ struct State {
 
   bool open = false;
   std::unique_ptr<DesktopShare> share;
+  int wake_fd = -1;              // the core's wake-up, watched by every wait
 };
 
 State& S();

@@ -182,6 +182,7 @@ plat::drv::DriverTable make_table() {
   t.Present = Present;
   t.Beep = drv_beep;
   t.WaitEvents = WaitEvents;
+  t.WatchWakeFd = WatchWakeFd;
   t.PollEvents = PollEvents;
   t.EnumRemote = EnumRemote;
   t.RemotePost = RemotePost;

@@ -338,6 +338,10 @@ bool drain(EventSink sink) {
 
 }  // namespace
 
+namespace {
+int g_wake_fd = -1;  // the core's wake-up, watched beside the display
+}  // namespace
+
 bool WaitEvents(uint64_t deadline, EventSink sink) {
   State& st = S();
   if (!st.dpy) return plat::drv::SleepUntilTick(deadline, plat::drv::RealTickMs);
@@ -353,11 +357,13 @@ bool WaitEvents(uint64_t deadline, EventSink sink) {
     drain(sink);
     return true;
   }
-  pollfd fd{ConnectionNumber(st.dpy), POLLIN, 0};
-  poll(&fd, 1, timeout);
+  pollfd fds[2] = {{ConnectionNumber(st.dpy), POLLIN, 0}, {g_wake_fd, POLLIN, 0}};
+  poll(fds, g_wake_fd >= 0 ? 2 : 1, timeout);
   drain(sink);
   return true;
 }
+
+void WatchWakeFd(int fd) { g_wake_fd = fd; }
 
 void PollEvents(EventSink sink) {
   if (S().dpy) drain(sink);

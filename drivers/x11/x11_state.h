@@ -138,6 +138,8 @@ void ActivateX(Window xid, bool ours);
 // Events (x11_events.cpp).
 bool WaitEvents(uint64_t deadline, plat::drv::EventSink sink);
 void PollEvents(plat::drv::EventSink sink);
+// The core's wake-up descriptor, which WaitEvents watches beside the display.
+void WatchWakeFd(int fd);
 
 // Other processes' windows (x11_remote.cpp).
 void EnumRemote(plat::drv::RemoteEnumFn fn, void* context);

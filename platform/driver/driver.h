@@ -19,7 +19,7 @@
 
 namespace plat::drv {
 
-constexpr int kDriverVersion = 1;
+constexpr int kDriverVersion = 2;
 
 // The core's id of one of its own top-level windows (the HWND's value).
 using WinId = uint64_t;
@@ -156,6 +156,11 @@ struct DriverTable {
   // Tells the user what the desktop shows, where a driver has no screen
   // (caption changes, message boxes). May be a no-op.
   void (*Echo)(const std::string& line) = nullptr;
+
+  // A descriptor WaitEvents must watch as well (-1: none): the core's
+  // wake-up for a signal. While it is readable WaitEvents returns at once,
+  // without reading it; the core empties it. Added in version 2.
+  void (*WatchWakeFd)(int fd) = nullptr;
 };
 
 // Installs a driver; entries left null get harmless defaults.

@@ -4,8 +4,11 @@
 #include "driver/real_clock.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <string>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +26,21 @@ std::vector<std::pair<const char*, DriverFactory>>& factories() {
 
 DriverTable g_table;
 bool g_chosen = false;
+int g_wake_fd = -1;  // what the default wait watches besides the clock
 
-// Without a display there is nothing to wait on but the clock.
-bool default_wait(uint64_t deadline, EventSink) { return SleepUntilTick(deadline, g_table.TickMs); }
+// Without a display there is nothing to wait on but the clock and the
+// core's wake-up.
+bool default_wait(uint64_t deadline, EventSink) {
+  if (g_wake_fd < 0) return SleepUntilTick(deadline, g_table.TickMs);
+  int timeout = -1;
+  if (deadline != UINT64_MAX) {
+    uint64_t now = g_table.TickMs();
+    timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)) : 0;
+  }
+  pollfd p{g_wake_fd, POLLIN, 0};
+  ::poll(&p, 1, timeout);
+  return true;
+}
 
 void fill_defaults(DriverTable& t) {
   if (!t.name) t.name = "none";
@@ -51,6 +66,7 @@ void fill_defaults(DriverTable& t) {
   if (!t.AutomationReply) t.AutomationReply = [](uint64_t, int, const std::string&) {};
   if (!t.MessageBoxScript) t.MessageBoxScript = [](const char*, const char*, unsigned) { return 0; };
   if (!t.Echo) t.Echo = [](const std::string&) {};
+  if (!t.WatchWakeFd) t.WatchWakeFd = [](int fd) { g_wake_fd = fd; };
 }
 
 // Drivers are shared libraries beside this one, libpbdrv_NAME.so, each

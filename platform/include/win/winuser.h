@@ -860,3 +860,18 @@ UINT GetDoubleClickTime();
 // call returns FALSE, as when the help program cannot be started. `data`
 // is a keyword pointer for HELP_KEY / HELP_PARTIALKEY, a number otherwise.
 BOOL WinHelp(HWND owner, LPCSTR help_file, UINT command, UINT_PTR data);
+
+namespace plat::user {
+
+// Makes SIGTERM, SIGHUP and SIGINT (the session ending, the terminal
+// closing, Ctrl+C) the end of the session: the next look at the queue sends
+// WM_QUERYENDSESSION to every top-level window of this process in turn and,
+// when all agree, WM_ENDSESSION with TRUE; when one refuses, the others are
+// not asked, those asked get WM_ENDSESSION with FALSE and the program goes
+// on. What the program does at WM_ENDSESSION (close its main window) ends
+// it. With no top-level window to ask, the signal does what it would have
+// done. A signal ignored at start stays ignored. False when the handlers
+// could not be installed.
+bool EndSessionOnSignals();
+
+}  // namespace plat::user

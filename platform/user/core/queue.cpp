@@ -88,6 +88,7 @@ uint64_t next_deadline(HWND filter, UINT first, UINT last) {
 bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
   auto& s = S();
   bool remove = (flags & PM_REMOVE) != 0;
+  run_pending_session_end();
   drain_events();
   sync_key_state_when_idle();
   for (int guard = 0; guard < 1000; ++guard) {
@@ -146,6 +147,8 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
 // Blocks until something may be pending. False: nothing can ever come.
 bool wait_once(HWND filter, UINT first, UINT last) {
   uint64_t deadline = next_deadline(filter, first, last);
+  // Told before every wait: a driver chosen again (tests) must know it too.
+  plat::drv::Driver().WatchWakeFd(session_wake_fd());
   bool ok = plat::drv::Driver().WaitEvents(deadline, event_sink);
   return ok || deadline != UINT64_MAX || !S().events.empty();
 }

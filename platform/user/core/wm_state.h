@@ -238,6 +238,12 @@ void drain_events();
 // is the driver's state again (keys whose messages were dropped included).
 void sync_key_state_when_idle();
 void kill_timers_of(HWND hwnd);
+
+// The end of the session on a signal (session_end.cpp): the descriptor the
+// driver's wait watches (-1 before EndSessionOnSignals), and the asking of
+// the top-level windows once a signal came, run where the queue is looked at.
+int session_wake_fd();
+void run_pending_session_end();
 std::vector<unsigned> code_points(const std::string& utf8);
 void post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, const std::string& text = {});
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,25 @@ TEST_F(PostbellE2E, OldMapiOnWindows95AsksOnceWhetherTheClientIsMsMail32) {
   Process& again = Start({}, {"POSTBELL_WINVER=3.95", "POSTBELL_MSGBOX_DEFAULT=yes"}, folder + "/postbell");
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_EQ(again.Stderr().find("MSMAIL32.EXE"), std::string::npos) << "asked again";
+}
+
+// SIGTERM, SIGHUP and SIGINT (the session ending, the terminal closed,
+// Ctrl+C) killed the program past its close path: nothing was written and
+// the mail session was not ended. Each now closes it as the end of the
+// session does: no question, the settings of the close written, status 0.
+TEST_F(PostbellE2E, SessionEndSignalsCloseThroughTheNormalPath) {
+  AddMessage(1);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    WriteSettings("AlertMinutes=5 sec\nPopup=yes\n");
+    Process& p = Start({});
+    ASSERT_TRUE(WaitTitle("Postbell - 1 Unread")) << MainTitle() << "\n" << p.Stderr();
+    EXPECT_EQ(Setting("AlwaysOnTop"), "(absent)") << "written only by the close";
+    ASSERT_EQ(kill(p.pid, sig), 0);
+    EXPECT_EQ(pb::test::WaitExit(&p, 30), 0) << "signal " << sig << "\n" << p.Stderr();
+    EXPECT_EQ(Setting("AlwaysOnTop"), "1") << "signal " << sig;
+    EXPECT_EQ(Setting("Popup"), "Yes") << "signal " << sig;
+    EXPECT_EQ(p.Stderr().find("Stop Post Bell notification?"), std::string::npos) << "no exit question";
+  }
 }
 
 }  // namespace
