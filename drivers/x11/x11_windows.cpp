@@ -99,7 +99,9 @@ void show(XWin& w) {
   if (w.mapped) return;
   set_topmost(w);
   set_size_hints(w);
-  XMapWindow(st.dpy, w.xid);
+  // No manager stacks a pop-up: it goes over everything itself.
+  if (w.info.popup) XMapRaised(st.dpy, w.xid);
+  else XMapWindow(st.dpy, w.xid);
   w.mapped = true;
   st.restack_pending = true;
   // Shown again while the core still holds it active (it was hidden and
@@ -249,6 +251,13 @@ void WindowCreated(const plat::drv::TopLevelInfo& info) {
     attrs.colormap = st.colormap;
     mask |= CWColormap;
   }
+  // A menu is not the manager's: framed and focused, it would take the
+  // activation from its owner, whose caption would grey while it is open.
+  if (info.popup) {
+    attrs.override_redirect = True;
+    attrs.save_under = True;
+    mask |= CWOverrideRedirect | CWSaveUnder;
+  }
   w->xid = XCreateWindow(st.dpy, st.root, info.x, info.y, std::max(info.width, 1), std::max(info.height, 1), 0, 24,
                          InputOutput, st.visual, mask, &attrs);
   w->gc = XCreateGC(st.dpy, w->xid, 0, nullptr);
@@ -277,7 +286,7 @@ void WindowCreated(const plat::drv::TopLevelInfo& info) {
   set_cardinals(w->xid, st.atoms.motif_wm_hints, st.atoms.motif_wm_hints, {2, 0, 0, 0, 0});
   XWMHints* hints = XAllocWMHints();
   hints->flags = InputHint | StateHint;
-  hints->input = True;
+  hints->input = info.popup ? False : True;
   hints->initial_state = NormalState;
   XSetWMHints(st.dpy, w->xid, hints);
   XFree(hints);

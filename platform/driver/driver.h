@@ -46,6 +46,9 @@ struct TopLevelInfo {
   bool topmost = false;
   bool message_box = false;  // a MessageBox window, for "desktopctl answer"
   WinId owner = 0;           // owner top-level, 0 for none
+  // A menu or a drop-down list: shown over its owner for a moment, never
+  // activated; a window manager must neither frame nor focus it.
+  bool popup = false;
 };
 
 // What the directory tells about a window of another process.

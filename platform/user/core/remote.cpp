@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "user/core/user_internal.h"
+#include "win/winctl.h"
 #include "user/core/wm_state.h"
 
 namespace plat::user::detail {
@@ -23,6 +24,9 @@ plat::drv::TopLevelInfo info_of(const Window* w) {
   i.topmost = w->topmost;
   i.message_box = w->message_box;
   i.owner = reinterpret_cast<uintptr_t>(w->owner);
+  // Menus (the system menu too) and combo boxes' lists are tracked while
+  // their owner stays the active window.
+  i.popup = is_menu_window(w->hwnd) || strcasecmp(w->class_name.c_str(), WC_COMBOLBOX) == 0;
   return i;
 }
 

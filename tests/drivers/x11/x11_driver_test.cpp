@@ -632,6 +632,63 @@ TEST_P(X11Stacking, ForeignWindowIsMinimisedShownAndActivated) {
   XSync(m_dpy, False);
 }
 
+// A menu is an override-redirect pop-up: no manager frames it or gives
+// it the focus, so its owner stays the active window (the caption keeps
+// its colour, the menu bar its highlight). An ordinary window shown next
+// is framed and focused as usual.
+TEST_P(X11Stacking, MenuIsAnUnmanagedPopupThatLeavesTheFocusWithItsOwner) {
+  Window owner = Show(Info(14, "PbMenuOwner", 50, 50, 200, 150));
+  ASSERT_NE(owner, 0u);
+  m_d->WindowActivate(14);
+  ASSERT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::FocusIn && e.window == 14; }));
+  auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &f, &revert);
+    return f;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return focus() == owner; }));
+  auto parent_of = [&](Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(m_dpy, w, &root, &parent, &children, &n)) return Window(0);
+    if (children) XFree(children);
+    return parent;
+  };
+
+  g_events.clear();
+  TopLevelInfo menu = Info(15, "PbMenu", 60, 70, 80, 100);
+  menu.owner = 14;
+  menu.topmost = true;
+  menu.popup = true;
+  Window m = Show(menu);
+  ASSERT_NE(m, 0u);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(m_dpy, m, &a));
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_GT(StackIndex(m), StackIndex(owner));
+
+  // The positive sign that the manager has seen the menu: a window mapped
+  // after it (one that never takes the focus) is on screen, and framed
+  // when a manager runs.
+  Window later = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 300, 50, 60, 40, 0, 0, 0xffffff);
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint;
+  hints->input = False;
+  XSetWMHints(m_dpy, later, hints);
+  XFree(hints);
+  XMapWindow(m_dpy, later);
+  XSync(m_dpy, False);
+  EXPECT_TRUE(PumpUntil([&] {
+    return pb::x11test::WindowViewable(m_dpy, later) && (!GetParam() || parent_of(later) != DefaultRootWindow(m_dpy));
+  }));
+  EXPECT_EQ(parent_of(m), DefaultRootWindow(m_dpy)) << "the menu has no frame";
+  EXPECT_EQ(focus(), owner);
+  for (const auto& e : g_events) EXPECT_FALSE(e.type == EventType::FocusOut && e.window == 14) << "the owner lost the focus";
+  XDestroyWindow(m_dpy, later);
+  XSync(m_dpy, False);
+}
+
 INSTANTIATE_TEST_SUITE_P(Manager, X11Stacking, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 

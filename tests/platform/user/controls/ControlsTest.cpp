@@ -107,6 +107,11 @@ TEST_F(Controls, ComboBoxSelectsByKeyAndByItsDroppedList) {
     if (info.visible && uitest::TopOf(h) == h && h != dlg) list = h;
   }
   ASSERT_NE(list, nullptr);
+  for (const auto& info : pb::headless::Windows()) {
+    if (info.visible) {
+      EXPECT_EQ(info.popup, plat::user::WindowFromId(info.id) == list) << "only the list is a pop-up";
+    }
+  }
   RECT lr, cr;
   GetWindowRect(list, &lr);
   GetWindowRect(combo, &cr);

@@ -298,6 +298,14 @@ TEST_F(MenuTest, TrackPopupMenuByMouseAndMenuSelectPrompts) {
       char cls[16] = "";
       GetClassName(menu, cls, sizeof cls);
       ASSERT_STREQ(cls, "#32768");
+      // Published as a pop-up, which a display must neither frame nor
+      // activate; its owner is an ordinary window.
+      for (const auto& info : pb::headless::Windows()) {
+        HWND h = plat::user::WindowFromId(info.id);
+        if (h == menu || h == GetActiveWindow()) {
+          EXPECT_EQ(info.popup, h == menu);
+        }
+      }
       // Second item: 2 px edge + one item of 18 + a few pixels.
       pb::headless::Click(plat::user::IdFromWindow(menu), 20, 2 + 18 + 5);
     }
