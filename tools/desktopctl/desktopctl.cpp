@@ -32,6 +32,7 @@ const char kUsage[] =
     "       desktopctl type WINDOW TEXT\n"
     "       desktopctl key WINDOW KEYS\n"
     "       desktopctl text WINDOW CONTROL-ID\n"
+    "       desktopctl menu WINDOW\n"
     "       desktopctl answer BUTTON\n"
     "       desktopctl wait WINDOW [SECONDS]\n"
     "WINDOW is a handle, a class name or a title.\n";
@@ -131,6 +132,8 @@ int cmd_window(const std::string& dir, const std::string& command, const std::ve
       path = std::string(cwd) + "/" + path;
     }
     args.push_back(path);
+  } else if (command == "menu") {
+    // The open menu is named by its window alone.
   } else if (command == "type" || command == "key") {
     std::string joined;
     for (size_t i = 1; i < rest.size(); ++i) joined += (i > 1 ? " " : "") + rest[i];
@@ -187,9 +190,10 @@ int main(int argc, char** argv) {
     return cmd_wait(rest[0], static_cast<int>(seconds));
   }
   bool known = cmd == "list" || cmd == "answer" || cmd == "shot" || cmd == "click" || cmd == "type" ||
-               cmd == "key" || cmd == "text";
+               cmd == "key" || cmd == "text" || cmd == "menu";
   if (!known) return usage();
   if ((cmd == "list" && !rest.empty()) || (cmd == "answer" && rest.size() != 1) ||
+      (cmd == "menu" && rest.size() != 1) ||
       ((cmd == "shot" || cmd == "click" || cmd == "text") && rest.size() != 2) ||
       ((cmd == "type" || cmd == "key") && rest.size() < 2))
     return usage();

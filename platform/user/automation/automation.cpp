@@ -8,6 +8,8 @@
 //                      adds "checked", "unchecked" or "indeterminate"
 //   answer BUTTON      presses a button of a message box, replies its text
 //   wait WINDOW        done when the window exists
+//   menu WINDOW        the items of the menu open in WINDOW, one a line:
+//                      id, text, enabled|grayed, checked|unchecked
 //
 //   key WINDOW KEYS    makes WINDOW the active window, so that the keys
 //                      the driver types after a reply of 0 reach it; fails
@@ -20,10 +22,12 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "user/core/menu_state.h"
 #include "user/core/user_internal.h"
 #include "win/winctl.h"
 #include "win/winuser.h"
@@ -201,6 +205,28 @@ void on_answer(const plat::drv::Event& e, HWND box, const std::string& button) {
   PostMessage(btn, BM_CLICK, 0, 0);
 }
 
+// What the user sees in the open menu: the states its owner set while the
+// menu opened (WM_INITMENUPOPUP), read through the public menu calls.
+void on_menu(const plat::drv::Event& e, HWND win) {
+  HMENU menu = plat::user::detail::open_menu_of(win);
+  if (!menu) return reply(e, 1, "no menu is open in that window");
+  std::string out;
+  int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) continue;
+    char text[256] = "";
+    GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (char* tab = std::strchr(text, '\t')) *tab = '\0';  // the key text is not the item's name
+    UINT id = GetMenuItemID(menu, i);
+    if (!out.empty()) out += "\n";
+    out += std::to_string(static_cast<int>(id)) + "\t" + text + "\t" +
+           ((state & (MF_GRAYED | MF_DISABLED)) ? "grayed" : "enabled") + "\t" +
+           ((state & MF_CHECKED) ? "checked" : "unchecked");
+  }
+  reply(e, 0, out);
+}
+
 void handle_automation(const plat::drv::Event& e) {
   const std::string what = e.args.empty() ? "" : e.args[0];
   if (what == "answer") {
@@ -210,6 +236,7 @@ void handle_automation(const plat::drv::Event& e) {
   }
   HWND win = resolve(e);
   if (what == "wait") return win ? reply(e, 0, "") : reply(e, 1, "no such window");
+  if (what == "menu") return win ? on_menu(e, win) : reply(e, 1, "no such window");
   if (what != "click" && what != "type" && what != "text" && what != "key")
     return reply(e, 1, "unknown command \"" + what + "\"");
   if (!win) return reply(e, 1, "no such window");

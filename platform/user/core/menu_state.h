@@ -29,5 +29,7 @@ unsigned mnemonic_of(const std::string& text);
 int menu_item_for_mnemonic(HMENU h, unsigned ch);
 RECT menu_bar_item_screen_rect(Window* w, int item);
 void redraw_menu_bar(Window* w, int hilite);
+// The innermost menu open for `owner` while a menu is tracked, else null.
+HMENU open_menu_of(HWND owner);
 
 }  // namespace plat::user::detail

@@ -468,6 +468,11 @@ bool is_menu_window(HWND hwnd) {
   return w && w->class_name == kMenuClass;
 }
 
+HMENU open_menu_of(HWND owner) {
+  if (!g_track || g_track->owner != owner || g_track->levels.empty()) return nullptr;
+  return g_track->levels.back().menu;
+}
+
 UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item, UINT flags) {
   if (g_track || !get(owner) || !menu_of(menu)) return 0;
   // An empty bar (or an item past its end) has nothing to open.
