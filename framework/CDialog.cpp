@@ -2,12 +2,14 @@
 
 #include "AfxGlobals.h"
 #include "CWinApp.h"
+#include "afxres.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, OnOK)
   ON_COMMAND(IDCANCEL, OnCancel)
+  ON_MESSAGE(WM_HELP, OnHelpMessage)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
@@ -38,6 +40,16 @@ BOOL CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam
   if (!dlg) return TRUE;
   if (!CWnd::FromHandlePermanent(hWnd)) dlg->AttachDialogWindow(hWnd);
   return dlg->OnInitDialog();
+}
+
+void CDialog::OnHelp() {
+  CWinApp* app = AfxGetApp();
+  if (app && m_nIDHelp) app->WinHelp(HID_BASE_RESOURCE + m_nIDHelp, HELP_CONTEXT);
+}
+
+LRESULT CDialog::OnHelpMessage(WPARAM, LPARAM) {
+  OnHelp();
+  return TRUE;
 }
 
 int CDialog::DoModal() {

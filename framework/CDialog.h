@@ -30,6 +30,11 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
+  // F1 (WM_HELP): the application's help, at the topic of context
+  // HID_BASE_RESOURCE + the template's number. Nothing for a template
+  // named by text.
+  virtual void OnHelp();
+  LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
   // Modeless dialogs take the dialog keys (Tab, Enter, Escape...) here.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 

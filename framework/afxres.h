@@ -36,6 +36,10 @@
 #define ID_HELP_USING 0xE143
 #define ID_HELP 0xE146
 
+// Help contexts: a dialog's topic is HID_BASE_RESOURCE + its template's
+// number.
+#define HID_BASE_RESOURCE 0x00020000UL
+
 // Status-bar panes: a separator is the stretching message pane; the
 // indicators show their string-table text while the key is toggled on.
 #define ID_SEPARATOR 0

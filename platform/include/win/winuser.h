@@ -63,6 +63,9 @@ typedef intptr_t LONG_PTR;
 #define WM_COMPAREITEM 0x0039
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
+// F1 in a dialog: the dialog manager sends WM_HELP to the dialog, with a
+// HELPINFO that names the focused control.
+#define WM_HELP 0x0053
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCCALCSIZE 0x0083
@@ -644,6 +647,17 @@ struct WINDOWPOS {
   UINT flags;
 };
 typedef WINDOWPOS* LPWINDOWPOS;
+
+#define HELPINFO_WINDOW 0x0001
+struct HELPINFO {
+  UINT cbSize;
+  int iContextType;   // HELPINFO_WINDOW
+  int iCtrlId;        // the focused control's id, or 0
+  HWND hItemHandle;   // the focused control, or the dialog
+  DWORD dwContextId;
+  POINT MousePos;
+};
+typedef HELPINFO* LPHELPINFO;
 
 struct MINMAXINFO {
   POINT ptReserved;

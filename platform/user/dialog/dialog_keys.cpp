@@ -225,6 +225,16 @@ BOOL IsDialogMessage(HWND dlg, MSG* m) {
   }
   HWND focus = GetFocus();
   if (focus && !IsChild(dlg, focus)) focus = nullptr;
+  // F1 asks for help on the dialog, whatever control has the focus.
+  if (m->message == WM_KEYDOWN && m->wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = focus ? GetDlgCtrlID(focus) : 0;
+    info.hItemHandle = focus ? focus : dlg;
+    SendMessage(dlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    return TRUE;
+  }
   UINT code = focus ? static_cast<UINT>(SendMessage(focus, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m)))
                     : 0;
   if (code & DLGC_WANTALLKEYS) {

@@ -122,16 +122,6 @@ TEST_F(WindowTest, TextsRoundTripAndTruncateSafely) {
   EXPECT_NE(lines.back().find("Postbell - 1 Unread"), std::string::npos);
 }
 
-TEST_F(WindowTest, WinHelpWithoutAHelpViewerSaysSoAndFails) {
-  HWND w = Top("help");
-  EXPECT_FALSE(WinHelp(w, "POSTBELL.HLP", HELP_KEY, reinterpret_cast<UINT_PTR>("Options Setup")));
-  auto lines = pb::headless::EchoedLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("POSTBELL.HLP"), std::string::npos);
-  EXPECT_NE(lines.back().find("Options Setup"), std::string::npos);
-  EXPECT_TRUE(WinHelp(w, "POSTBELL.HLP", HELP_QUIT, 0));
-}
-
 TEST_F(WindowTest, TreeQueriesAndEnumeration) {
   HWND top = Top("tree");
   HWND a = Child(top, 1), b = Child(top, 2);

@@ -170,6 +170,37 @@ TEST_F(DialogManager, EscapeSendsIdCancelAlsoWithoutACancelButton) {
   EXPECT_EQ(CountCommand(IDCANCEL, BN_CLICKED), 1);
 }
 
+// F1 asks the dialog for help and names the focused control, also when
+// that control takes every key itself (an edit); Shift+F1 is no help key.
+int g_help_ctrl = -1;
+int g_help_count = 0;
+BOOL CALLBACK HelpRecordingProc(HWND, UINT msg, WPARAM, LPARAM lparam) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_HELP) return FALSE;
+  ++g_help_count;
+  g_help_ctrl = reinterpret_cast<const HELPINFO*>(lparam)->iCtrlId;
+  return TRUE;
+}
+
+TEST_F(DialogManager, F1SendsWmHelpNamingTheFocusedControl) {
+  plat::res::DialogTemplate t = Dialog({Item(103, "EDIT", "", WS_BORDER | WS_TABSTOP, 5, 5, 40, 12),
+                                        Item(IDOK, "BUTTON", "OK", BS_PUSHBUTTON | WS_TABSTOP, 5, 30, 40, 14)});
+  HWND d = CreateDialogIndirectParam(nullptr, &t, nullptr, HelpRecordingProc, 0);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  for (int id : {103, IDOK}) {
+    SetFocus(GetDlgItem(d, id));
+    g_help_count = 0;
+    uitest::Key(d, VK_F1);
+    EXPECT_EQ(g_help_count, 1) << id;
+    EXPECT_EQ(g_help_ctrl, id);
+  }
+  g_help_count = 0;
+  uitest::Key(d, VK_F1, plat::drv::kModShift);
+  EXPECT_EQ(g_help_count, 0);
+  DestroyWindow(d);
+}
+
 // The pop-up's layout: labels carry the mnemonics, the buttons after them
 // have no text.
 plat::res::DialogTemplate PopupLike() {
