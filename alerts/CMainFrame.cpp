@@ -8,6 +8,8 @@
 #include "app/StartupOptions.h"
 #include "app/settings/AppSettings.h"
 #include "AfxGlobals.h"
+#include "CCmdUI.h"
+#include "CMenu.h"
 #include "CWinApp.h"
 #include "afxres.h"
 #include "mail/CheckCycle.h"
@@ -31,6 +33,24 @@ ON_WM_CLOSE()
 ON_WM_QUERYENDSESSION()
 ON_WM_ENDSESSION()
 ON_WM_DESTROY()
+ON_WM_SYSCOLORCHANGE()
+ON_WM_SYSCOMMAND()
+ON_WM_INITMENUPOPUP()
+ON_COMMAND(ID_OPTIONS_POPUP, OnOptionsPopup)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_POPUP, OnUpdateOptionsPopup)
+ON_COMMAND(ID_OPTIONS_ALWAYS_ON_TOP, OnOptionsAlwaysOnTop)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_ALWAYS_ON_TOP, OnUpdateOptionsAlwaysOnTop)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_SETUP, OnUpdateOptionsSetup)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_CONFIGURATION, OnUpdateDialogMissing)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_ALERT_TIME, OnUpdateDialogMissing)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_LOGIN, OnUpdateDialogMissing)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_POPUP_DETAILS, OnUpdateDialogMissing)
+ON_COMMAND(IDM_HELP_INDEX, OnHelpIndex)
+ON_COMMAND(IDM_ABOUT, OnAbout)
+ON_COMMAND(IDM_CLOSE_ALL_POPUPS, OnCloseAllPopups)
+ON_COMMAND(IDM_RUN_MAIL, OnRunMail)
+ON_COMMAND(IDM_SEND_MAIL, OnSendMail)
+ON_COMMAND(ID_SHOW_HIDE, OnShowHide)
 END_MESSAGE_MAP()
 
 namespace {
@@ -279,4 +299,9 @@ void CMainFrame::OnDestroy() {
   AppProfile().WriteProfileString(szSettingsSection, "Popup", AppSettings.bPopup ? "Yes" : "No");
   AppProfile().WriteProfileInt(szSettingsSection, "AlwaysOnTop", AppSettings.AlwaysOnTop);
   CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnSysColorChange() {
+  CFrameWnd::OnSysColorChange();
+  if (bCtl3dRegistered) Ctl3dColorChange();
 }

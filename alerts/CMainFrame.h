@@ -3,13 +3,20 @@
 // handlers route the check clock, command 800 and WM_USER + 2 to the check
 // cycle.
 //
-// Not built yet: the system-menu commands, the menu commands and their
-// dialogs, WM_INITMENUPOPUP and the colour change; the icon's saved place,
-// the close question and the end of the session are here.
+// The menu commands, the system-menu commands and the menu states are in
+// CMainFrameMenus.cpp.
+//
+// Not built yet: the option dialogs (Configuration, Setup, Alert Time,
+// Login, Popup Details), whose menu items stay greyed until they exist;
+// the read windows' part in closing (a reply dialog keeping the program
+// open, the read windows closed with the frame).
 #pragma once
 
 #include "CFrameWnd.h"
 #include "CStatusBar.h"
+
+class CCmdUI;
+class CMenu;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -31,6 +38,26 @@ class CMainFrame : public CFrameWnd {
   BOOL OnQueryEndSession();
   void OnEndSession(BOOL bEnding);
   void OnDestroy();
+  void OnSysColorChange();
+
+  // Menu and system-menu commands (CMainFrameMenus.cpp).
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  void OnOptionsPopup();
+  void OnUpdateOptionsPopup(CCmdUI* pCmdUI);
+  void OnOptionsAlwaysOnTop();
+  void OnUpdateOptionsAlwaysOnTop(CCmdUI* pCmdUI);
+  void OnUpdateOptionsSetup(CCmdUI* pCmdUI);
+  void OnUpdateDialogMissing(CCmdUI* pCmdUI);
+  void OnHelpIndex();
+  void OnAbout();
+  void OnSaveIconPos();
+  void OnAutoIconPos();
+  void OnHideIcon();
+  void OnCloseAllPopups();
+  void OnRunMail();
+  void OnSendMail();
+  void OnShowHide();
 
  protected:
   CStatusBar m_wndStatusBar;

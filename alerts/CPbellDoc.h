@@ -1,24 +1,13 @@
-// The main window's document and view. The document holds nothing: the
-// program's state is its global data.
-//
-// Not built yet: the view's drawing of the product name and the two lines
-// pointing at the Options menu.
+// The main window's document. It holds nothing: the program's state is its
+// global data, and the framework's single-document template needs one.
 #pragma once
 
 #include "CDocument.h"
-#include "CView.h"
+#include "alerts/CPbellView.h"
 
 class CPbellDoc : public CDocument {
   DECLARE_DYNCREATE(CPbellDoc)
 
  public:
   CPbellDoc() = default;
-};
-
-class CPbellView : public CView {
-  DECLARE_DYNCREATE(CPbellView)
-
- public:
-  CPbellView() = default;
-  void OnDraw(CDC* pDC) override;
 };
