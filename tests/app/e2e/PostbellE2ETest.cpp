@@ -87,12 +87,14 @@ class PostbellE2E : public ::testing::Test {
 
 TEST_F(PostbellE2E, CaptionCountsUnreadAndFollowsAMessageReadElsewhere) {
   for (int n = 1; n <= 3; ++n) AddMessage(n);
-  Process& first = Start({"-ps3cr3t"});
+  // Only the first -p is read; every password argument is wiped, the
+  // text after a blank and the argument after a bare -p included.
+  Process& first = Start({"-ps3cr3t", "-p", "t0p", "-Pm0re w0rd"});
   ASSERT_TRUE(WaitTitle("Postbell - 3 Unread")) << MainTitle() << "\n" << first.Stderr();
   // The password was read and is gone from what the process list shows.
   std::ifstream cmdline("/proc/" + std::to_string(first.pid) + "/cmdline", std::ios::binary);
   std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(args.find("s3cr3t"), std::string::npos);
+  for (const char* secret : {"s3cr3t", "t0p", "m0re", "w0rd"}) EXPECT_EQ(args.find(secret), std::string::npos) << secret;
   EXPECT_NE(args.find("-p"), std::string::npos);
   EXPECT_EQ(first.Stderr().find("s3cr3t"), std::string::npos) << "never logged";
   MarkRead(2);
