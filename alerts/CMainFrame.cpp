@@ -5,6 +5,7 @@
 #include "alerts/CPopupDlg.h"
 #include "app/AppGlobals.h"
 #include "app/CPbellApp.h"
+#include "app/NestedLoop.h"
 #include "app/StartupOptions.h"
 #include "app/settings/AppSettings.h"
 #include "AfxGlobals.h"
@@ -151,9 +152,7 @@ void settle_logon_profile() {
   }
 }
 
-}  // namespace
-
-CMainFrame::~CMainFrame() {
+void release_libraries() {
   if (hMmsystem) {
     pfnWaveOutGetNumDevs = nullptr;
     pfnSndPlaySound = nullptr;
@@ -161,6 +160,14 @@ CMainFrame::~CMainFrame() {
     hMmsystem = nullptr;
   }
   ReleaseMapi();
+}
+
+}  // namespace
+
+CMainFrame::~CMainFrame() {
+  // A sign-in dialog may still be running MAPI.DLL's code further down
+  // the stack: the libraries go once it has returned.
+  NestedLoop::ReleaseWhenIdle(release_libraries);
   if (pMainFrame == this) pMainFrame = nullptr;
 }
 
@@ -183,6 +190,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   hMainWnd = m_hWnd;
   pMainFrame = this;
+  // What the boxes, the Setup offer and the sign-in below dispatch must not
+  // close the half-made window or check before the first check is queued.
+  NestedLoop creating(LoopKind::Creation);
 
   LONG units = GetDialogBaseUnits();
   int bx = LOWORD(units), by = HIWORD(units);
@@ -264,6 +274,9 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CMainFrame::OnClose() {
+  // Inside a logon or a wait the window must stay: the close is carried
+  // out once they have returned.
+  if (NestedLoop::DeferClose()) return;
   if (!bExitNoConfirm && AppSettings.ConfirmExits) {
     std::string text = load_string(IDS_CONFIRM_EXIT, "Stop Post Bell notification?");
     if (::MessageBox(m_hWnd, text.c_str(), szAppTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;

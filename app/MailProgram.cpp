@@ -1,12 +1,12 @@
 #include "app/MailProgram.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/NestedLoop.h"
 #include "app/settings/AppSettings.h"
+#include "platform/kernel/win_exec.h"
 #include "win/commdlg.h"
 #include "win/winres.h"
 
@@ -22,31 +22,39 @@ std::string load_string(UINT id, const char* fallback) {
   return fallback;
 }
 
-// Makes the mail program's folder current, so that a program that expects
-// its files beside it finds them. Failures are ignored.
-void change_to_program_folder() {
+// The mail program's folder, where it is started when it is not on the
+// path, so that a program that expects its files beside it finds them.
+// Only the started program changes folder: the notifier's own relative
+// paths (the Windows directory, the mail store) must keep their meaning.
+// Empty when the program is named without a folder.
+std::string program_folder() {
   std::string path = AppSettings.MailPgmName;
   size_t cut = path.find_last_of("/\\");
-  if (cut == std::string::npos) return;
-  std::string dir = path.substr(0, cut + 1);
-  for (char& c : dir)
-    if (c == '\\') c = '/';
-  if (chdir(dir.c_str()) != 0) {
-    // Left where it was: the start below reports what matters.
-  }
+  if (cut == std::string::npos) return "";
+  return path.substr(0, cut + 1);
+}
+
+// Starts the mail program, in its folder when the settings say it is not
+// on the path.
+int start_mail_program(UINT show) {
+  std::string folder = AppSettings.MailNotOnPath ? program_folder() : "";
+  return static_cast<int>(plat::kernel::WinExecInFolder(AppSettings.MailPgmName, show, folder.c_str()));
 }
 
 void find_mail_window(HWND* hwndMail) { EnumWindows(FindMailWindow, reinterpret_cast<LPARAM>(hwndMail)); }
 
 // Waits on timer 2 for the mail program's window, dispatching every
-// message meanwhile.
+// message meanwhile. A close asked for meanwhile ends the wait and is
+// carried out after it.
 void wait_for_mail_window(HWND* hwndMail) {
+  NestedLoop loop(LoopKind::Wait);
   if (!SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr)) return;
   bWaitExpired = 0;
   nWaitTicks = 0;
   *hwndMail = nullptr;
   while (!bWaitExpired && *hwndMail == nullptr) {
     if (!PumpMessages()) break;  // a quit is pending: let the program end
+    if (NestedLoop::ClosePending() || !IsWindow(hMainWnd)) break;
     find_mail_window(hwndMail);
     if (!bWaitExpired && *hwndMail == nullptr) WaitBriefly();
   }
@@ -106,16 +114,15 @@ int RunMailProgram(HWND, HWND* hwndMail, int* bDoubleStart) {
   if (*hwndMail && !AppSettings.bMailSecurity) return result;
 
   for (;;) {
-    if (AppSettings.MailNotOnPath) change_to_program_folder();
     if (AppSettings.bMailSecurity) {
-      result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWMINNOACTIVE));
+      result = start_mail_program(SW_SHOWMINNOACTIVE);
       if (result > 32) {
         *bDoubleStart = 1;
-        result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWNORMAL));
+        result = start_mail_program(SW_SHOWNORMAL);
       }
       if (!*hwndMail) find_mail_window(hwndMail);
     } else {
-      result = static_cast<int>(WinExec(AppSettings.MailPgmName, SW_SHOWNORMAL));
+      result = start_mail_program(SW_SHOWNORMAL);
       if (result > 32) wait_for_mail_window(hwndMail);
       if (!*hwndMail) find_mail_window(hwndMail);
     }

@@ -10,6 +10,7 @@
 #include "alerts/PopupHandover.h"
 #include "alerts/SoundAlert.h"
 #include "app/AppGlobals.h"
+#include "app/NestedLoop.h"
 #include "app/settings/AppSettings.h"
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
@@ -352,6 +353,9 @@ void OnMainTimer(UINT id) {
 }
 
 void OnCheckNow() {
+  // Inside a logon or a wait the check would run nested in it (a second
+  // sign-in, a scan in the middle of the start-up): it runs once they end.
+  if (NestedLoop::DeferCheckNow()) return;
   bCheckNow = 1;
   nTicksSinceCheck = AppSettings.nCheckTicks;
   OnMainTimer(kCheckTimerId);

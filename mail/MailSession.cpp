@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MailProgram.h"
+#include "app/NestedLoop.h"
 #include "app/settings/AppSettings.h"
 #include "mail/CheckCycle.h"
 #include "mail/MapiBinding.h"
@@ -20,8 +21,10 @@ namespace {
 
 // Waits for the spooler that Simple MAPI starts when the mail program is
 // not running, so that its window can be hidden. The wait counts on from
-// the current nWaitTicks: only the mail-program launch resets it.
+// the current nWaitTicks: only the mail-program launch resets it. A close
+// asked for meanwhile ends it: it is carried out once the wait is over.
 void wait_for_spooler() {
+  NestedLoop loop(LoopKind::Wait);
   hSpoolWnd = nullptr;
   UINT timer = SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr);
   bWaitExpired = 0;
@@ -30,7 +33,7 @@ void wait_for_spooler() {
       BOOL no_quit = PumpMessages();
       hSpoolWnd = FindWindow(szSpoolWndClass, nullptr);
       if (hSpoolWnd && IsWindowVisible(hSpoolWnd)) break;
-      if (bWaitExpired || !no_quit) break;
+      if (bWaitExpired || !no_quit || NestedLoop::ClosePending() || !IsWindow(hMainWnd)) break;
       WaitBriefly();
     }
   }
@@ -40,13 +43,21 @@ void wait_for_spooler() {
 }  // namespace
 
 ULONG MailLogon() {
+  // The sign-in dialog runs a message loop: a tick or a command handled in
+  // it must not open a second one. The session is not open yet, so the
+  // caller skips its check.
+  if (NestedLoop::LogonRunning()) return MAPI_E_FAILURE;
   if (!bNewMsgOnStartupRead) {
     if (GetPrivateProfileInt("Microsoft Mail", "NewMsgonStartup", 0, "MSMail.INI") != 0)
       flLogonFlags |= MAPI_FORCE_DOWNLOAD;
     bNewMsgOnStartupRead = 1;
   }
-  ULONG result = MapiCall(MapiFns.MAPILogon, reinterpret_cast<ULONG_PTR>(hMainWnd),
-                          pszLogonProfile, pszLogonPassword, flLogonFlags, ULONG(0), &lhSession);
+  ULONG result;
+  {
+    NestedLoop loop(LoopKind::Logon);
+    result = MapiCall(MapiFns.MAPILogon, reinterpret_cast<ULONG_PTR>(hMainWnd), pszLogonProfile,
+                      pszLogonPassword, flLogonFlags, ULONG(0), &lhSession);
+  }
   if (result != SUCCESS_SUCCESS) {
     bLoggedOn = 0;
     return result;

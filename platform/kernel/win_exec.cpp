@@ -19,6 +19,7 @@
 #include "kernel/command_line.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/module.h"
+#include "kernel/win_exec.h"
 #include "win/winbase.h"
 
 extern char** environ;
@@ -72,9 +73,15 @@ void reap_later(pid_t pid) {
 
 }  // namespace
 
-UINT WINAPI WinExec(LPCSTR cmdline, UINT show) {
+UINT WINAPI WinExec(LPCSTR cmdline, UINT show) { return plat::kernel::WinExecInFolder(cmdline, show, nullptr); }
+
+UINT plat::kernel::WinExecInFolder(LPCSTR cmdline, UINT show, LPCSTR folder) {
   using namespace plat::kernel;
   if (!cmdline) return 2;
+  // A folder that is not there is passed over, as a failed change of
+  // folder was: the program then starts in ours.
+  std::string child_dir = folder && *folder ? NativePath(folder) : "";
+  if (!child_dir.empty() && !FolderExists(child_dir)) child_dir.clear();
   std::vector<std::string> words = SplitCommandLine(cmdline);
   if (words.empty() || words[0].empty()) return 2;
   std::string program;
@@ -92,6 +99,14 @@ UINT WINAPI WinExec(LPCSTR cmdline, UINT show) {
     if (program.empty()) return error;
   }
 
+  // The child changes folder before it runs the program: a relative path
+  // found from ours must still name the same file there.
+  if (!child_dir.empty() && program[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return 3;
+    program = std::string(cwd) + "/" + program;
+  }
+
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -107,6 +122,7 @@ UINT WINAPI WinExec(LPCSTR cmdline, UINT show) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (!child_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, child_dir.c_str());
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -11,6 +11,7 @@
 #include "FakeUser.h"
 #include "FakePopup.h"
 #include "app/AppGlobals.h"
+#include "app/NestedLoop.h"
 #include "app/settings/AppSettings.h"
 #include "headless_control.h"
 #include "headless_fixture.h"
@@ -39,6 +40,7 @@ class CycleFixture : public pb::test::HeadlessFixture {
     ResetMsgTable();
     ResetCheckCycle();
     ResetMailSession();
+    NestedLoop::Reset();
     fake::Reset();
     fake::ResetStore();
     SetLocalTime(2024, 3, 1, 9, 0);  // a Friday morning

@@ -35,6 +35,7 @@ ULONG logon(ULONG_PTR, char* profile, char* password, FLAGS flags, ULONG, LPLHAN
   S().last_logon_flags = flags;
   S().last_profile = profile ? profile : "(null)";
   S().last_password = password ? password : "(null)";
+  if (S().during_logon) S().during_logon();
   if (S().logon_result != SUCCESS_SUCCESS) return S().logon_result;
   *session = kSession;
   return SUCCESS_SUCCESS;

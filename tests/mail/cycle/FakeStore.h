@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct StoreMsg {
 struct Store {
   std::vector<StoreMsg> msgs;
   ULONG logon_result = SUCCESS_SUCCESS;  // what MAPILogon answers
+  std::function<void()> during_logon;     // runs inside MAPILogon, as its sign-in dialog's loop would
   std::deque<ULONG> findnext_script;      // results of the next MAPIFindNext calls
   std::vector<std::string> unreadable;    // ids whose MAPIReadMail fails
   int logons = 0, logoffs = 0, findnexts = 0, reads = 0;

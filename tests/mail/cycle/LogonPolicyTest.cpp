@@ -198,4 +198,86 @@ TEST_F(SpoolerWaitTest, PendingQuitOrRefusedTimerEndsTheWait) {
   EXPECT_EQ(idles, 0);
 }
 
+// What the nested loops of a logon and a wait dispatch: a check-now or a
+// close waits until they return, and no second sign-in opens.
+class NestedLoopTest : public CycleFixture {
+ protected:
+  static int Posted(UINT msg, WPARAM wparam = 0) {
+    int n = 0;
+    for (const MSG& m : fake::U().posted) n += m.hwnd == hMainWnd && m.message == msg && m.wParam == wparam;
+    return n;
+  }
+};
+
+TEST_F(NestedLoopTest, CheckNowOrTickDuringTheSignInOpensNoSecondSignInAndChecksAfterIt) {
+  fake::AddMessage("m1", "Ann", "Hello");
+  nTimerPhase = 2;  // a logon of the running cycle, past its start phase
+  int scans_during = -1;
+  fake::S().during_logon = [&] {
+    // The sign-in dialog's loop dispatches a "-d NewMail" and a due tick.
+    bCheckNow = 1;
+    PostMessage(hMainWnd, WM_COMMAND, kCheckNowCommand, 0);
+    PostMessage(hMainWnd, WM_TIMER, kCheckTimerId, 0);
+    fake::RunQueue();
+    scans_during = fake::S().full_scans;
+  };
+  EXPECT_EQ(ApplyLogonPolicy(), 1);
+  EXPECT_EQ(fake::S().logons, 1) << "a second sign-in from inside the first";
+  EXPECT_EQ(scans_during, 0);
+  // The check-now comes back once the sign-in has returned, and checks.
+  EXPECT_EQ(Posted(WM_COMMAND, kCheckNowCommand), 2);
+  fake::S().during_logon = nullptr;
+  fake::RunQueue();
+  EXPECT_EQ(fake::S().full_scans, 1);
+  EXPECT_EQ(nShownUnread, 1);
+
+  // With no logon running, check-now checks at once and posts nothing.
+  fake::U().posted.clear();
+  OnCheckNow();
+  EXPECT_EQ(fake::S().full_scans, 2);
+  EXPECT_TRUE(fake::U().posted.empty());
+}
+
+TEST_F(NestedLoopTest, CloseDuringTheSpoolerWaitEndsItAndIsCarriedOutAfter) {
+  lstrcpy(szSpoolWndClass, "MS Mail Spooler");
+  int idles = 0;
+  fake::U().idle = [&] {
+    // The close arrives in the wait's loop (the main window's OnClose).
+    if (++idles == 2) {
+      EXPECT_TRUE(NestedLoop::DeferClose());
+    }
+  };
+  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  EXPECT_EQ(idles, 2) << "the wait went on after the close";
+  EXPECT_EQ(bWaitExpired, 0);
+  EXPECT_EQ(Posted(WM_CLOSE), 1);
+  EXPECT_FALSE(NestedLoop::ClosePending());
+  // Outside every loop nothing is deferred.
+  EXPECT_FALSE(NestedLoop::DeferClose());
+  EXPECT_FALSE(NestedLoop::DeferCheckNow());
+  EXPECT_EQ(Posted(WM_CLOSE), 1);
+}
+
+int g_releases = 0;
+void count_release() { ++g_releases; }
+
+TEST_F(NestedLoopTest, LibrariesAreReleasedOnlyOnceTheOutermostLoopHasReturned) {
+  g_releases = 0;
+  {
+    NestedLoop wait(LoopKind::Wait);
+    {
+      NestedLoop logon(LoopKind::Logon);
+      EXPECT_TRUE(NestedLoop::LogonRunning());
+      // The main window goes while the sign-in is still on the stack.
+      NestedLoop::ReleaseWhenIdle(count_release);
+      NestedLoop::ReleaseWhenIdle(count_release);
+    }
+    EXPECT_FALSE(NestedLoop::LogonRunning());
+    EXPECT_EQ(g_releases, 0);
+  }
+  EXPECT_EQ(g_releases, 1);
+  NestedLoop::ReleaseWhenIdle(count_release);
+  EXPECT_EQ(g_releases, 2) << "released at once when no loop runs";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,8 +188,10 @@ TEST_F(MailProgramTest, ChosenProgramIsStoredAndStartedAtOnce) {
   std::string script = good.substr(std::string("/bin/sh ").size());
   fake::U().ofn_choices = {desktop.Root() + "/also/missing.exe", script};
   window_after_idles_ = 1;
-  // The chosen file is started as it stands: make it a program.
-  std::ofstream(script) << "#!/bin/sh\necho started >> " << count_file_ << "\n";
+  // The chosen file is started as it stands: make it a program. It notes
+  // the folder it runs in before it counts its start.
+  std::string its_folder = desktop.Root() + "/its_folder";
+  std::ofstream(script) << "#!/bin/sh\npwd > " << its_folder << "\necho started >> " << count_file_ << "\n";
   chmod(script.c_str(), 0755);
   HWND hwnd = nullptr;
   int twice = 0;
@@ -201,11 +204,16 @@ TEST_F(MailProgramTest, ChosenProgramIsStoredAndStartedAtOnce) {
   char stored[260];
   GetPrivateProfileString("Post Bell", "MailPgmName", "", stored, sizeof stored, "POSTBELL.INI");
   EXPECT_EQ(script, stored);
-  // With MailNotOnPath the program's folder is made current.
+  EXPECT_EQ(Starts(1), 1);
+  // With MailNotOnPath the mail program starts in its own folder; the
+  // notifier stays in its folder, where its relative paths point.
   char now[4096];
   getcwd(now, sizeof now);
-  EXPECT_EQ(std::string(now) + "/", desktop.Root().substr(0, desktop.Root().size()) + "/");
-  EXPECT_EQ(Starts(1), 1);
+  EXPECT_STREQ(now, cwd_);
+  std::ifstream in(its_folder);
+  std::string ran_in;
+  std::getline(in, ran_in);
+  EXPECT_EQ(ran_in, std::filesystem::canonical(desktop.Root()).string());
 }
 
 TEST_F(MailProgramTest, PendingQuitEndsTheWait) {

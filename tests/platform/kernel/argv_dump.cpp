@@ -1,8 +1,9 @@
 // Writes to $ARGV_DUMP_FILE: one line per argument as "arg <length>
 // <text>", "fd <n>" for each open descriptor above 2, then "show <value
-// of POSTBELL_SHOWCMD>". Written to a temporary name and renamed, so a
+// of POSTBELL_SHOWCMD>" and "cwd <working folder>". Written to a temporary name and renamed, so a
 // reader never sees half of it.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   }
   const char* show = std::getenv("POSTBELL_SHOWCMD");
   text += std::string("show ") + (show ? show : "none") + "\n";
+  char cwd[4096];
+  text += std::string("cwd ") + (getcwd(cwd, sizeof cwd) ? cwd : "?") + "\n";
   std::string tmp = std::string(out) + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return 3;

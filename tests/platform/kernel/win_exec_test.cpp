@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/command_line.h"
+#include "kernel/win_exec.h"
 #include "kernel_fixture.h"
 #include "win/winbase.h"
 
@@ -150,4 +151,33 @@ TEST(WinExec, ChildGetsNoDescriptorsOfOursAndIsReaped) {
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone) << kernel_test::ReadFile(proc + "/stat");
+}
+
+TEST(WinExec, InFolderOnlyTheChildChangesFolder) {
+  Runner r;
+  std::string folder = r.win.Root() + "/mailprog";
+  std::filesystem::create_directory(folder);
+  auto ours = std::filesystem::current_path();
+  // A program named relative to our folder is still found from there.
+  std::filesystem::current_path(r.win.Root());
+  kernel_test::CopyFile(kArgvDump, r.win.Root() + "/dump");
+  std::filesystem::permissions(r.win.Root() + "/dump", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string folder, ran_in;
+  } cases[] = {
+      {folder, folder},
+      {folder + "/", folder},
+      {r.win.Root() + "/missing", r.win.Root()},  // passed over: started where we are
+      {"", r.win.Root()},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(r.report);
+    UINT rc = plat::kernel::WinExecInFolder("./dump x", SW_SHOWNORMAL, c.folder.c_str());
+    ASSERT_GT(rc, 32u) << c.folder;
+    std::string report = wait_report(r.report);
+    EXPECT_NE(report.find("cwd " + std::filesystem::canonical(c.ran_in).string() + "\n"), std::string::npos)
+        << c.folder << "\n" << report;
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(r.win.Root())) << "ours moved";
+  }
+  std::filesystem::current_path(ours);
 }
