@@ -1,5 +1,7 @@
 #include "app/CPbellApp.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,7 +29,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kCheckNow = 800;
+// How long a copy waits for the running one to answer the desktop (it may
+// be busy in a slow call, or stopped) before it gives up.
+constexpr auto kPreviousInstanceWait = std::chrono::seconds(30);
 
 bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
 
@@ -107,13 +111,21 @@ BOOL CPbellApp::InitInstance() {
   // by the New-Mail DLL ("-d ") does not bring the first one forward.
   const char* cmd = m_lpCmdLine ? m_lpCmdLine : "";
   lstrcpyn(szAppTitle, m_pszAppName ? m_pszAppName : "Postbell", sizeof szAppTitle);
-  HWND prev = FindPreviousInstance(contains(cmd, "-d ") ? 1 : 0);
+  bool may_start = false;
+  HWND prev = ClaimOrFindPrevious(contains(cmd, "-d ") ? 1 : 0, &may_start);
+  if (!prev && !may_start) {
+    // A copy runs but never answered: starting a second notifier beside it
+    // would check, chime and write the settings twice.
+    std::fprintf(stderr, "%s: the running copy did not answer; this one ends without starting\n", szAppTitle);
+    m_nExitCode = 1;
+    return FALSE;
+  }
   if (contains(cmd, "-d Exit")) {
     if (prev && profile.GetProfileInt(szSettingsSection, "MailExit", 0) != 0) PostMessage(prev, WM_CLOSE, 0, 0);
     return FALSE;
   }
   if (prev) {
-    if (contains(cmd, "-d NewMail")) PostMessage(prev, WM_COMMAND, kCheckNow, 0);
+    if (contains(cmd, "-d NewMail")) PostMessage(prev, WM_COMMAND, ID_CHECK_NOW, 0);
     return FALSE;
   }
 
@@ -160,6 +172,8 @@ BOOL CPbellApp::InitInstance() {
 
 int CPbellApp::ExitInstance() {
   if (m_atomClass) UnregisterClass(m_pszAppName, m_hInstance);
+  if (m_hInstanceClaim) CloseHandle(m_hInstanceClaim);
+  m_hInstanceClaim = nullptr;
   return CWinApp::ExitInstance();
 }
 
@@ -167,6 +181,36 @@ void CPbellApp::OpenNewDocument() {
   int index = m_bOpenedMain ? 1 : 0;
   m_bOpenedMain = true;
   if (CDocTemplate* t = GetDocTemplate(index)) t->OpenDocumentFile(nullptr, TRUE);
+}
+
+// The claim is a named mutex that the running copy owns from before its
+// look-up to the end of its run. Two copies started together therefore
+// cannot both find nobody and start, and a running copy that is slow to
+// answer the desktop (its window is then not listed) is still known to be
+// there: a copy that cannot claim waits for the window, or for the claim
+// when the running copy ends, and never starts a second notifier. Without
+// a folder for the claim only the look-up is left.
+HWND CPbellApp::ClaimOrFindPrevious(int quiet, bool* may_start) {
+  *may_start = false;
+  m_hInstanceClaim = CreateMutex(nullptr, FALSE, m_pszAppName ? m_pszAppName : "Postbell");
+  if (!m_hInstanceClaim) {
+    *may_start = true;
+    return FindPreviousInstance(quiet);
+  }
+  auto give_up = std::chrono::steady_clock::now() + kPreviousInstanceWait;
+  *may_start = WaitForSingleObject(m_hInstanceClaim, 0) == WAIT_OBJECT_0;
+  HWND prev = FindPreviousInstance(quiet);
+  while (!*may_start && !prev && std::chrono::steady_clock::now() < give_up) {
+    *may_start = WaitForSingleObject(m_hInstanceClaim, 200) == WAIT_OBJECT_0;
+    prev = FindPreviousInstance(quiet);
+  }
+  // A window found is the running copy's whatever the claim said (one of
+  // an older build, say): this copy forwards and ends, owning nothing.
+  if (prev || !*may_start) {
+    CloseHandle(m_hInstanceClaim);
+    m_hInstanceClaim = nullptr;
+  }
+  return prev;
 }
 
 HWND FindPreviousInstance(int quiet) {

@@ -20,12 +20,19 @@ class CPbellApp : public CWinApp {
   void OpenNewDocument();
 
  private:
+  // Takes this desktop's claim to be the running copy, or finds the running
+  // copy's main window, waiting a while for either. may_start is true when
+  // this copy may become the running one: it owns the claim, or there is no
+  // claim to own.
+  HWND ClaimOrFindPrevious(int quiet, bool* may_start);
+
   // The framework's own help-path and profile-file pointers, put back
   // before the framework's destructor runs.
   LPCSTR m_pszSavedHelpPath = nullptr;
   LPCSTR m_pszSavedProfile = nullptr;
   uint16_t m_atomClass = 0;  // the main window class, 0 = not registered by this copy
   bool m_bOpenedMain = false;
+  HANDLE m_hInstanceClaim = nullptr;  // the named mutex the running copy owns for its whole run
 
   DECLARE_MESSAGE_MAP()
 };

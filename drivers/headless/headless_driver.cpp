@@ -295,6 +295,7 @@ plat::drv::DriverTable make_table() {
   t.Echo = drv_echo;
   t.Beep = drv_beep;
   t.WatchWakeFd = [](int fd) { S().wake_fd = fd; };
+  t.SharedFolder = [] { return S().share ? S().share->Folder() : std::string(); };
   return t;
 }
 

@@ -4,10 +4,14 @@
 // file holds the connection, the atoms, the clocks and the table.
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "x11_state.h"
 
@@ -166,6 +170,22 @@ void drv_echo(const std::string& line) {
   if (e && std::strcmp(e, "1") == 0) std::fprintf(stderr, "[desktop] %s\n", line.c_str());
 }
 
+// One folder per display in the user's runtime folder, which only the user
+// may enter: the display is the desktop that the X server shares. Without
+// a runtime folder there is none, and the core uses the Windows directory.
+std::string drv_shared_folder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/' || !S().dpy) return "";
+  std::string name = DisplayString(S().dpy);
+  for (char& c : name)
+    if (c == '/') c = '_';
+  std::string dir = std::string(runtime) + "/postbell-x11-" + name;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077)) return "";
+  return dir;
+}
+
 plat::drv::DriverTable make_table() {
   plat::drv::DriverTable t;
   t.name = "x11";
@@ -191,6 +211,7 @@ plat::drv::DriverTable make_table() {
   t.RemoteLastActivePopup = RemoteLastActivePopup;
   t.MessageBoxScript = [](const char*, const char*, unsigned) { return 0; };
   t.Echo = drv_echo;
+  t.SharedFolder = drv_shared_folder;
   return t;
 }
 

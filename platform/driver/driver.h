@@ -164,6 +164,12 @@ struct DriverTable {
   // wake-up for a signal. While it is readable WaitEvents returns at once,
   // without reading it; the core empties it. Added in version 2.
   void (*WatchWakeFd)(int fd) = nullptr;
+
+  // A private folder of this user that every process on this desktop sees
+  // (locks taken before any window exists, such as a program's single
+  // instance). Empty when the driver has none: the core then uses the
+  // Windows directory. Added in version 2.
+  std::string (*SharedFolder)() = nullptr;
 };
 
 // Installs a driver; entries left null get harmless defaults.

@@ -67,6 +67,7 @@ void fill_defaults(DriverTable& t) {
   if (!t.MessageBoxScript) t.MessageBoxScript = [](const char*, const char*, unsigned) { return 0; };
   if (!t.Echo) t.Echo = [](const std::string&) {};
   if (!t.WatchWakeFd) t.WatchWakeFd = [](int fd) { g_wake_fd = fd; };
+  if (!t.SharedFolder) t.SharedFolder = [] { return std::string(); };
 }
 
 // Drivers are shared libraries beside this one, libpbdrv_NAME.so, each

@@ -52,14 +52,26 @@ int usage() {
   return 1;
 }
 
-std::vector<Found> all_windows(const std::string& dir) {
+// The windows of every process that answered; the pids of those that did
+// not (stopped, or busy for longer than the list may take) go to `silent`.
+std::vector<Found> all_windows(const std::string& dir, std::vector<int>* silent = nullptr) {
   std::vector<Found> out;
   for (int pid : pb::desktop::PeerPids(dir, getpid())) {
     std::vector<WindowRow> rows;
-    if (!pb::desktop::ListPeer(dir, pid, kListTimeoutMs, &rows)) continue;
+    if (!pb::desktop::ListPeer(dir, pid, kListTimeoutMs, &rows)) {
+      if (silent) silent->push_back(pid);
+      continue;
+    }
     for (auto& r : rows) out.push_back({pid, std::move(r)});
   }
   return out;
+}
+
+// "process 12 did not answer" for each, joined; empty when all answered.
+std::string silent_text(const std::vector<int>& silent) {
+  std::string text;
+  for (int pid : silent) text += (text.empty() ? "" : "; ") + ("process " + std::to_string(pid) + " did not answer");
+  return text;
 }
 
 // A handle first, then a class name (any case, as window classes match),
@@ -91,8 +103,11 @@ bool open_desktop(std::string* dir, std::string* error) {
   return pb::desktop::PrepareFolder(*dir, false, error);
 }
 
+// The windows of a process that does not answer are unknown, not absent:
+// the list says so and fails.
 int cmd_list(const std::string& dir) {
-  for (const auto& f : all_windows(dir)) {
+  std::vector<int> silent;
+  for (const auto& f : all_windows(dir, &silent)) {
     const WindowRow& r = f.row;
     std::printf("0x%llx\t%d\t%s\t\"%s\"\t%s\t%s\t%d %d %d %d\t%s\n",
                 static_cast<unsigned long long>(pb::desktop::MakeRemoteId(f.pid, r.serial)), f.pid,
@@ -100,7 +115,9 @@ int cmd_list(const std::string& dir) {
                 r.iconic ? "iconic" : "not-iconic", r.x, r.y, r.width, r.height,
                 r.topmost ? "topmost" : "not-topmost");
   }
-  return 0;
+  std::fflush(stdout);
+  for (int pid : silent) fail("process " + std::to_string(pid) + " did not answer");
+  return silent.empty() ? 0 : 1;
 }
 
 // Sends one automation request to the process of the window and prints its
@@ -118,9 +135,13 @@ int automate(const std::string& dir, const Found& target, Fields args) {
 }
 
 int cmd_window(const std::string& dir, const std::string& command, const std::vector<std::string>& rest) {
-  std::vector<Found> windows = all_windows(dir);
+  std::vector<int> silent;
+  std::vector<Found> windows = all_windows(dir, &silent);
   Found target;
-  if (!resolve(windows, rest[0], &target)) return fail("no window \"" + rest[0] + "\" on the desktop");
+  if (!resolve(windows, rest[0], &target)) {
+    std::string why = silent.empty() ? "" : " (" + silent_text(silent) + ")";
+    return fail("no window \"" + rest[0] + "\" on the desktop" + why);
+  }
   Fields args = {command, rest[0]};
   if (command == "shot") {
     std::string path = rest[1];

@@ -181,3 +181,29 @@ UINT WINAPI SetErrorMode(UINT mode);
 // Milliseconds of the driver's clock (virtual in tests).
 DWORD WINAPI GetTickCount();
 DWORD WINAPI GetCurrentTime();
+
+// ---- Named mutexes -------------------------------------------------------
+//
+// One process at a time owns a mutex of a given name on this desktop, as a
+// program's single instance needs. The names live in the desktop's shared
+// folder (else the Windows directory), so ownership is settled by the
+// system, not by asking other processes, and ends with the owner's process
+// however it ends. Only named mutexes exist; a process, not a thread, owns
+// one, and WaitForSingleObject takes no other object. GetLastError does not
+// tell whether the mutex existed before: wait on it instead. Two handles
+// of one process on the same name exclude each other as two processes do.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+
+// Null when the name is missing or the folder cannot hold the mutex. With
+// bInitialOwner, ownership is tried once (as a wait of 0 ms would).
+HANDLE WINAPI CreateMutex(void* lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);
+// Owns the mutex within `ms` milliseconds (0: try once; INFINITE), or
+// WAIT_TIMEOUT; the owner may wait again and must release as often.
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD ms);
+// FALSE when this process does not own the mutex.
+BOOL WINAPI ReleaseMutex(HANDLE hMutex);
+// Releases what the handle owns and forgets it.
+BOOL WINAPI CloseHandle(HANDLE hObject);

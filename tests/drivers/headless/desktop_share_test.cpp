@@ -208,9 +208,13 @@ TEST(DesktopShare, StaleAndHungSocketsDoNotHideLivePeers) {
   EXPECT_FALSE(std::filesystem::exists(pb::desktop::SocketPath(desk.DesktopDir(), 999999990)));
   EXPECT_TRUE(std::filesystem::exists(pb::desktop::SocketPath(desk.DesktopDir(), 999999991)));
   EXPECT_FALSE(Driver().RemotePost(pb::desktop::MakeRemoteId(999999991, 1), 0x111, 1, 0));
+  // The list shows the live peer and names the hung one instead of
+  // passing over it as if it had no windows.
   auto r = pb::test::RunDesktopctl({"list"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("\t\"Live\"\t"), std::string::npos);
+  EXPECT_NE(r.err.find("process 999999991 did not answer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("999999990"), std::string::npos) << "a stale socket is no peer";
   close(hung);
 }
 
