@@ -29,6 +29,17 @@ void fill_user_defaults(Profile* p) {
   if (p->address.empty()) p->address = login + "@" + host;
 }
 
+// A whole number of seconds from lowest to 3600 as milliseconds; the
+// default for anything else.
+int seconds_key(const std::string& section, const std::string& key, int lowest, int def_ms,
+                const std::string& file) {
+  std::string text = profile_string(section, key, "", file);
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < lowest || v > 3600) return def_ms;
+  return static_cast<int>(v) * 1000;
+}
+
 }  // namespace
 
 bool Profile::store_is_imap() const {
@@ -69,6 +80,11 @@ bool load_profile(const std::string& requested, Profile* out) {
   out->sent_folder = profile_string(name, "Sent", ".Sent", file);
   out->password_command = profile_string(name, "PasswordCommand", "", file);
   out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
+  LinkTimes& t = out->times;
+  t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
+  t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
+  t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
+  t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
   // A folder name is one Maildir++ folder of this store, never a path.
   for (std::string* f : {&out->trash_folder, &out->sent_folder}) {
     if (f->empty() || f->find('/') != std::string::npos || *f == "." || *f == "..")

@@ -15,6 +15,12 @@
 //   Sent=.Sent                   where copies of sent mail go
 //   PasswordCommand=pass mail    a command printing the password (IMAP, SMTP)
 //   TrustedCertificate=PATH      a PEM certificate to trust besides the system's
+//   ConnectTimeout=5             seconds to reach an IMAP or SMTP server
+//   CommandTimeout=10            seconds for the server to answer one command
+//   CallTimeout=20               seconds for one Simple MAPI call in all
+//   RetryDelay=5                 seconds before a server that let a deadline
+//                                pass is tried again (doubling while it keeps
+//                                doing so, up to 5 minutes; 0: at once)
 //
 // A section counts as a profile when it has a Store key. No password is
 // ever kept in this file. With no profile asked for and no DefaultProfile,
@@ -23,6 +29,8 @@
 #pragma once
 
 #include <string>
+
+#include "net/LinkBudget.h"
 
 namespace pbmapi {
 
@@ -36,6 +44,7 @@ struct Profile {
   std::string sent_folder = ".Sent";
   std::string password_command;
   std::string trusted_certificate;
+  LinkTimes times;                // the network deadlines
 
   bool store_is_imap() const;
   // The Maildir path, "~" expanded.

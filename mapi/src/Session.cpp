@@ -63,7 +63,10 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
     o.trash_folder = folder(profile.trash_folder);
     o.sent_folder = folder(profile.sent_folder);
     std::string kept = o.password;
+    o.times = profile.times;
     auto store = std::make_unique<ImapStore>(std::move(o));
+    // The logon is one call: opening and the first walk share its time.
+    LinkCall call(store->link_budget());
     uint32_t rc = store->open();
     if (rc != SUCCESS_SUCCESS) return rc;
     if (flags & MAPI_FORCE_DOWNLOAD) {
@@ -197,7 +200,7 @@ uint32_t Session::deliver(const OutgoingMessage& out) {
   std::string copy, wire;
   if (!compose_message(out, &copy, &wire)) return MAPI_E_ATTACHMENT_NOT_FOUND;
   SendContext ctx{m_profile.transport, m_profile.address, m_password,
-                  m_profile.trusted_certificate};
+                  m_profile.trusted_certificate, m_profile.times};
   uint32_t rc = send_message(ctx, addresses, wire);
   if (rc != SUCCESS_SUCCESS) return rc;
   // The copy keeps the Bcc line, as the sender's own record. Failing to

@@ -76,7 +76,8 @@ uint32_t send_message(const SendContext& ctx, const std::vector<std::string>& ad
                       const std::string& raw) {
   const std::string& transport = ctx.transport;
   if (transport.rfind("smtp://", 0) == 0 || transport.rfind("smtps://", 0) == 0) {
-    SmtpJob job{transport, ctx.password, ctx.trusted_certificate, ctx.from, addresses, raw};
+    SmtpJob job{transport, ctx.password, ctx.trusted_certificate, ctx.from, addresses, raw,
+                ctx.times};
     return smtp_send(job);
   }
   std::string cmd = transport.rfind("sendmail:", 0) == 0 ? transport.substr(9) : transport;

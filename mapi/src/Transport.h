@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/LinkBudget.h"
+
 namespace pbmapi {
 
 // The words of a command line: split at blanks, with "..." grouping words
@@ -23,6 +25,7 @@ struct SendContext {
   std::string from;                 // the user's address
   std::string password;             // for an SMTP server that wants a login
   std::string trusted_certificate;  // for an SMTP server's TLS
+  LinkTimes times;                  // an SMTP server's deadlines
 };
 
 uint32_t send_message(const SendContext& ctx, const std::vector<std::string>& addresses,

@@ -59,6 +59,26 @@ bool stream_failed(int rc) {
          rc == MAILIMAP_ERROR_CONNECTION_REFUSED || rc == MAILIMAP_ERROR_MEMORY;
 }
 
+// The set of UIDs (sorted, without duplicates) as ranges: a folder read in
+// order asks for "1:5000" rather than five thousand numbers.
+mailimap_set* set_of(const std::vector<uint32_t>& uids) {
+  mailimap_set* set = mailimap_set_new_empty();
+  for (size_t i = 0; i < uids.size();) {
+    size_t j = i;
+    while (j + 1 < uids.size() && uids[j + 1] == uids[j] + 1) ++j;
+    if (i == j) mailimap_set_add_single(set, uids[i]);
+    else mailimap_set_add_interval(set, uids[i], uids[j]);
+    i = j + 1;
+  }
+  return set;
+}
+
+LinkLimits imap_limits() {
+  LinkLimits l;
+  l.literals = true;
+  return l;
+}
+
 }  // namespace
 
 bool parse_imap_url(const std::string& url, ImapTarget* out) {
@@ -91,7 +111,10 @@ bool parse_imap_url(const std::string& url, ImapTarget* out) {
   return clear_text_allowed(out->tls, out->host);
 }
 
-ImapStore::ImapStore(Options options) : m_options(std::move(options)) {}
+ImapStore::ImapStore(Options options)
+    : m_options(std::move(options)),
+      m_budget(m_options.times, imap_limits()),
+      m_server("imap:" + m_options.target.host + ":" + std::to_string(m_options.target.port)) {}
 
 ImapStore::~ImapStore() {
   drop();
@@ -107,45 +130,51 @@ void ImapStore::drop() {
   m_walk_valid = false;
 }
 
+void ImapStore::command() {
+  ++m_commands;
+  m_budget.begin_command();
+}
+
+uint32_t ImapStore::link_failed() {
+  drop();
+  if (m_budget.fault() == LinkFault::TimedOut) note_timeout(m_server, m_options.times.retry_ms);
+  return MAPI_E_NETWORK_FAILURE;
+}
+
 uint32_t ImapStore::result(int rc, uint32_t refused) {
   if (rc == MAILIMAP_NO_ERROR) return SUCCESS_SUCCESS;
-  if (stream_failed(rc)) {
-    drop();
-    return MAPI_E_NETWORK_FAILURE;
-  }
+  // Past a deadline or a limit libetpan may still call the answer a
+  // refusal: what was read of it cannot be trusted either way.
+  if (stream_failed(rc) || m_budget.fault() != LinkFault::None) return link_failed();
   return refused;
 }
 
 uint32_t ImapStore::open() {
+  LinkCall call(m_budget);
   drop();
+  // A server that let a deadline pass is left alone for its retry delay.
+  if (backing_off(m_server)) return MAPI_E_NETWORK_FAILURE;
   const ImapTarget& t = m_options.target;
-  mailstream* stream = open_stream(t.host, t.port, t.tls, m_options.trusted_certificate);
-  if (stream == nullptr) return MAPI_E_NETWORK_FAILURE;
+  mailstream* stream = open_stream(t.host, t.port, t.tls, m_options.trusted_certificate, &m_budget);
+  if (stream == nullptr) return link_failed();
   m_imap = mailimap_new(0, nullptr);
   if (m_imap == nullptr) {
     mailstream_close(stream);
     return MAPI_E_INSUFFICIENT_MEMORY;
   }
-  ++m_commands;
+  command();
   int rc = mailimap_connect(m_imap, stream);
-  if (rc != MAILIMAP_NO_ERROR_NON_AUTHENTICATED && rc != MAILIMAP_NO_ERROR_AUTHENTICATED) {
-    drop();
-    return MAPI_E_NETWORK_FAILURE;
-  }
+  if (rc != MAILIMAP_NO_ERROR_NON_AUTHENTICATED && rc != MAILIMAP_NO_ERROR_AUTHENTICATED)
+    return link_failed();
   if (t.tls == TlsMode::StartTls) {
-    ++m_commands;
+    command();
     // A server without STARTTLS is refused rather than spoken to in clear.
-    if (mailimap_starttls(m_imap) != MAILIMAP_NO_ERROR) {
-      drop();
-      return MAPI_E_NETWORK_FAILURE;
-    }
+    if (mailimap_starttls(m_imap) != MAILIMAP_NO_ERROR) return link_failed();
     if (upgrade_to_tls(m_imap->imap_stream, t.host, m_options.trusted_certificate) !=
-        LinkResult::Ok) {
-      drop();
-      return MAPI_E_NETWORK_FAILURE;
-    }
+        LinkResult::Ok)
+      return link_failed();
   }
-  ++m_commands;
+  command();
   rc = mailimap_login(m_imap, t.user.c_str(), m_options.password.c_str());
   if (rc != MAILIMAP_NO_ERROR) {
     uint32_t code = result(rc, MAPI_E_LOGIN_FAILURE);
@@ -154,16 +183,18 @@ uint32_t ImapStore::open() {
   }
   // The capabilities after login are the ones that count.
   struct mailimap_capability_data* caps = nullptr;
-  ++m_commands;
-  if (mailimap_capability(m_imap, &caps) == MAILIMAP_NO_ERROR && caps)
-    mailimap_capability_data_free(caps);
-  ++m_commands;
+  command();
+  rc = mailimap_capability(m_imap, &caps);
+  if (rc == MAILIMAP_NO_ERROR && caps) mailimap_capability_data_free(caps);
+  if (m_budget.fault() != LinkFault::None) return link_failed();
+  command();
   rc = mailimap_select(m_imap, t.folder.c_str());
   if (rc != MAILIMAP_NO_ERROR || m_imap->imap_selection_info == nullptr) {
     uint32_t code = result(rc, MAPI_E_LOGIN_FAILURE);
     drop();
     return code;
   }
+  note_answered(m_server);
   uint32_t validity = m_imap->imap_selection_info->sel_uidvalidity;
   if (validity != m_uidvalidity) {
     m_known.clear();
@@ -201,15 +232,19 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) 
   else
     key = simple_key(query.unread_only ? MAILIMAP_SEARCH_KEY_UNSEEN : MAILIMAP_SEARCH_KEY_ALL);
   clist* found = nullptr;
-  ++m_commands;
+  command();
   int rc = mailimap_uid_search(m_imap, nullptr, key, &found);
   mailimap_search_key_free(key);
   uint32_t code = result(rc);
   if (code != SUCCESS_SUCCESS) return code;
-  for (clistiter* it = clist_begin(found); it != nullptr; it = clist_next(it))
-    uids->push_back(*static_cast<uint32_t*>(clist_content(it)));
+  for (clistiter* it = clist_begin(found); it != nullptr; it = clist_next(it)) {
+    uint32_t uid = *static_cast<uint32_t*>(clist_content(it));
+    if (uid != 0) uids->push_back(uid);  // 0 is no UID
+  }
   mailimap_search_result_free(found);
+  // A server may name a message more than once; it is one message.
   std::sort(uids->begin(), uids->end());
+  uids->erase(std::unique(uids->begin(), uids->end()), uids->end());
   if (query.unread_only && !saved_type) {
     // What the server calls unseen now is the truth for every known message.
     std::set<uint32_t> unseen(uids->begin(), uids->end());
@@ -219,9 +254,11 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) 
 }
 
 uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::string* body) {
-  if (uids.empty()) return SUCCESS_SUCCESS;
-  mailimap_set* set = mailimap_set_new_empty();
-  for (uint32_t u : uids) mailimap_set_add_single(set, u);
+  std::vector<uint32_t> wanted = uids;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  if (wanted.empty()) return SUCCESS_SUCCESS;
+  mailimap_set* set = set_of(wanted);
   mailimap_fetch_type* ft = mailimap_fetch_type_new_fetch_att_list_empty();
   mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_uid());
   mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_flags());
@@ -229,7 +266,7 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
   mailimap_section* section = whole ? mailimap_section_new(nullptr) : mailimap_section_new_header();
   mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_body_peek_section(section));
   clist* answer = nullptr;
-  ++m_commands;
+  command();
   int rc = mailimap_uid_fetch(m_imap, set, ft, &answer);
   mailimap_fetch_type_free(ft);
   mailimap_set_free(set);
@@ -292,6 +329,7 @@ bool ImapStore::matches(const FindQuery& query, uint32_t uid) {
 
 uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id,
                               std::string* out) {
+  LinkCall call(m_budget);
   uint32_t seed = 0;
   if (!seed_id.empty() && !parse_id(seed_id, &seed)) return MAPI_E_INVALID_MESSAGE;
   bool same = m_walk_valid && m_walk_query.unread_only == query.unread_only &&
@@ -301,8 +339,12 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
     if (rc != SUCCESS_SUCCESS) return rc;
     std::vector<uint32_t> uids;
     rc = search(query, &uids);
-    // A connection that had dropped while idle is opened again once.
-    if (rc == MAPI_E_NETWORK_FAILURE && open() == SUCCESS_SUCCESS) rc = search(query, &uids);
+    // A connection that the server had closed while idle is opened again
+    // once, within this call's time; one that timed out or went past a
+    // limit is not (the same wait or the same answer would follow).
+    if (rc == MAPI_E_NETWORK_FAILURE && m_budget.fault() == LinkFault::None &&
+        open() == SUCCESS_SUCCESS)
+      rc = search(query, &uids);
     if (rc != SUCCESS_SUCCESS) return rc;
     std::vector<uint32_t> missing;
     for (uint32_t u : uids) {
@@ -325,6 +367,7 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
 
 uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* raw,
                              StoreEntry* entry) {
+  LinkCall call(m_budget);
   uint32_t rc = ensure_open();
   if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
@@ -349,6 +392,7 @@ uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* 
 }
 
 uint32_t ImapStore::mark_read(const std::string& id) {
+  LinkCall call(m_budget);
   uint32_t rc = ensure_open();
   if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
@@ -357,7 +401,7 @@ uint32_t ImapStore::mark_read(const std::string& id) {
   mailimap_flag_list_add(fl, mailimap_flag_new_seen());
   mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
   mailimap_set* set = mailimap_set_new_single(uid);
-  ++m_commands;
+  command();
   rc = result(mailimap_uid_store(m_imap, set, sa));
   mailimap_store_att_flags_free(sa);
   mailimap_set_free(set);
@@ -372,7 +416,7 @@ uint32_t ImapStore::append(const std::string& folder, const std::string& raw, bo
     if (seen) mailimap_flag_list_add(fl, mailimap_flag_new_seen());
     std::string wire = to_crlf(raw);  // IMAP stores CR LF line ends
     uint32_t validity = 0, new_uid = 0;
-    ++m_commands;
+    command();
     int rc = mailimap_uidplus_append(m_imap, folder.c_str(), fl, nullptr, wire.data(), wire.size(),
                                      &validity, &new_uid);
     mailimap_flag_list_free(fl);
@@ -383,14 +427,16 @@ uint32_t ImapStore::append(const std::string& folder, const std::string& raw, bo
     uint32_t code = result(rc);
     if (code == MAPI_E_NETWORK_FAILURE) return code;
     // A folder for deleted or sent mail is made on first use.
-    ++m_commands;
+    command();
     mailimap_create(m_imap, folder.c_str());
+    if (m_budget.fault() != LinkFault::None) return link_failed();
   }
   return MAPI_E_FAILURE;
 }
 
 uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string& replace_id,
                          std::string* new_id) {
+  LinkCall call(m_budget);
   uint32_t rc = ensure_open();
   if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t old = 0;
@@ -405,20 +451,23 @@ uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string&
     mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
     mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
     mailimap_set* set = mailimap_set_new_single(old);
-    ++m_commands;
+    command();
     if (mailimap_uid_store(m_imap, set, sa) == MAILIMAP_NO_ERROR) {
-      ++m_commands;
+      command();
       mailimap_uid_expunge(m_imap, set);
     }
     mailimap_store_att_flags_free(sa);
     mailimap_set_free(set);
     m_known.erase(old);
+    // The new message is in; a link that failed on the way is dropped.
+    if (m_budget.fault() != LinkFault::None) link_failed();
   }
   *new_id = make_id(uid);
   return SUCCESS_SUCCESS;
 }
 
 uint32_t ImapStore::remove(const std::string& id) {
+  LinkCall call(m_budget);
   uint32_t rc = ensure_open();
   if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
@@ -428,24 +477,25 @@ uint32_t ImapStore::remove(const std::string& id) {
   bool move = mailimap_has_extension(m_imap, "MOVE");
   int r = MAILIMAP_ERROR_MOVE;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ++m_commands;
+    command();
     r = move ? mailimap_uid_move(m_imap, set, trash.c_str())
              : mailimap_uid_copy(m_imap, set, trash.c_str());
     if (r == MAILIMAP_NO_ERROR || stream_failed(r)) break;
     // The folder for deleted mail is made on first use.
-    ++m_commands;
+    command();
     mailimap_create(m_imap, trash.c_str());
+    if (m_budget.fault() != LinkFault::None) break;
   }
   if (r == MAILIMAP_NO_ERROR && !move) {
     // Without MOVE: the copy is in the trash, so the original may go.
     mailimap_flag_list* fl = mailimap_flag_list_new_empty();
     mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
     mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
-    ++m_commands;
+    command();
     r = mailimap_uid_store(m_imap, set, sa);
     mailimap_store_att_flags_free(sa);
     if (r == MAILIMAP_NO_ERROR) {
-      ++m_commands;
+      command();
       r = mailimap_has_uidplus(m_imap) ? mailimap_uid_expunge(m_imap, set)
                                        : mailimap_expunge(m_imap);
     }
@@ -460,6 +510,7 @@ uint32_t ImapStore::remove(const std::string& id) {
 }
 
 uint32_t ImapStore::keep_sent(const std::string& raw) {
+  LinkCall call(m_budget);
   uint32_t rc = ensure_open();
   if (rc != SUCCESS_SUCCESS) return rc;
   return append(m_options.sent_folder, raw, true, nullptr);

@@ -8,6 +8,12 @@
 // unchanged folder costs one round trip. Reads use BODY.PEEK and mark a
 // message read with UID STORE +FLAGS (\Seen) only when asked to.
 //
+// Every command waits at most the profile's command time, and every
+// Simple MAPI call its call time in all (net/LinkBudget.h); answers are
+// held to line and literal limits. Past either the call fails with
+// MAPI_E_NETWORK_FAILURE and the connection is dropped; a server that let
+// a deadline pass is not tried again before its retry delay.
+//
 // Profile URL: imap://user@host[:port][/folder][?tls=starttls|implicit|none]
 // ("imaps://" means implicit TLS on port 993). Without TLS the password
 // would travel in clear, so tls=none is accepted only for loopback hosts.
@@ -20,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/LinkBudget.h"
 #include "net/ServerUrl.h"
 #include "store/Store.h"
 
@@ -44,6 +51,7 @@ class ImapStore : public Store {
     std::string trusted_certificate;
     std::string trash_folder = "Trash";
     std::string sent_folder = "Sent";
+    LinkTimes times;
   };
 
   explicit ImapStore(Options options);
@@ -67,6 +75,10 @@ class ImapStore : public Store {
   // Commands sent to the server so far (for measuring round trips).
   unsigned commands() const { return m_commands; }
 
+  // For a caller whose one Simple MAPI call makes several store calls
+  // (a logon that also walks): a LinkCall on it gives them one total.
+  LinkBudget& link_budget() { return m_budget; }
+
  private:
   struct Known {
     std::string headers;   // the header part, empty until fetched
@@ -77,6 +89,11 @@ class ImapStore : public Store {
 
   uint32_t ensure_open();
   void drop();
+  // Counts a command and starts its deadline.
+  void command();
+  // Drops a connection that failed (noting a timeout for the retry
+  // delay): MAPI_E_NETWORK_FAILURE.
+  uint32_t link_failed();
   // Turns a libetpan result into a Simple MAPI code, dropping the
   // connection when the stream failed.
   uint32_t result(int rc, uint32_t refused = 2 /* MAPI_E_FAILURE */);
@@ -88,6 +105,8 @@ class ImapStore : public Store {
   bool matches(const FindQuery& query, uint32_t uid);
 
   Options m_options;
+  LinkBudget m_budget;
+  std::string m_server;  // the key of the server's retry delay
   mailimap* m_imap = nullptr;
   uint32_t m_uidvalidity = 0;
   unsigned m_commands = 0;
