@@ -115,16 +115,26 @@ bool read_only(const std::string& path, const struct stat& st) {
   return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+bool write_at_start(int fd, const std::string& text) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0 &&
+         ::fsync(fd) == 0;
+}
+
 // Rewrites the file through its own inode, for a file whose owner or group
 // a replacement could not keep. Room for the new text is claimed first, so
-// a full disk fails before the old text is touched.
+// a full disk fails before the old text is touched; a write that fails
+// later puts the old text back.
 bool rewrite_in_place(const std::string& path, const std::string& text) {
+  std::string old;
+  if (!ReadWholeFile(path, &old)) return false;
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   int room = text.empty() ? 0 : ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(text.size()));
   bool ok = room == 0 || errno == EOPNOTSUPP;
-  ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, text) && ::ftruncate(fd, off_t(text.size())) == 0 &&
-       ::fsync(fd) == 0;
+  if (ok && !write_at_start(fd, text)) {
+    write_at_start(fd, old);
+    ok = false;
+  }
   ok = (::close(fd) == 0) && ok;
   return ok;
 }

@@ -244,7 +244,8 @@ TEST(Profile, ReadOnlyFileIsNotWrittenAndOwnerStays) {
   EXPECT_EQ(ReadFile(other), "[s]\nk=2\n");
 
   // A user who may write a group's file but cannot give a new file its
-  // owner: the file is rewritten in place.
+  // owner: the file is rewritten in place; one that fails (the file size
+  // limit) leaves the old text.
   const std::string shared = win.Path("SHARED.INI");
   WriteFile(shared, "[s]\nk=1\n");
   ASSERT_EQ(::chown(shared.c_str(), 4321, 4400), 0);
@@ -255,7 +256,11 @@ TEST(Profile, ReadOnlyFileIsNotWrittenAndOwnerStays) {
   if (pid == 0) {
     bool ok = ::setgid(4400) == 0 && ::setuid(4500) == 0 &&
               WritePrivateProfileString("s", "k", "two", "SHARED.INI");
-    ::_exit(ok ? 0 : 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {32, 32};
+    bool refused = ::setrlimit(RLIMIT_FSIZE, &small) == 0 &&
+                   !WritePrivateProfileString("s", "k", std::string(500, 'n').c_str(), "SHARED.INI");
+    ::_exit(ok ? (refused ? 0 : 2) : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
