@@ -299,6 +299,27 @@ TEST_F(X11Driver, WaitDeliversEventsAlreadyReadByARoundTrip) {
   EXPECT_EQ(g_events[0].type, EventType::CloseRequest);
 }
 
+// The core's wake-up (a signal's pipe) ends a wait that the display alone
+// would have let run to its deadline.
+TEST_F(X11Driver, WaitWakesForTheCoresDescriptor) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  m_d->WatchWakeFd(p[0]);
+  m_d->PollEvents(record);
+  std::thread writer([w = p[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char byte = 1;
+    EXPECT_EQ(::write(w, &byte, 1), 1);
+  });
+  const uint64_t start = m_d->TickMs();
+  EXPECT_TRUE(m_d->WaitEvents(start + 20000, record));
+  EXPECT_LT(m_d->TickMs(), start + 10000) << "the wait ran on after the descriptor became readable";
+  writer.join();
+  m_d->WatchWakeFd(-1);
+  ::close(p[0]);
+  ::close(p[1]);
+}
+
 // ---- input ----
 
 TEST_F(X11Driver, MouseKeysAndTextFromXdotool) {
