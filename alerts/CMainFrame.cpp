@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "alerts/CPopupDlg.h"
+#include "alerts/SoundCommands.h"
 #include "app/AppGlobals.h"
 #include "app/CPbellApp.h"
 #include "app/NestedLoop.h"
@@ -52,6 +53,10 @@ ON_COMMAND(IDM_CLOSE_ALL_POPUPS, OnCloseAllPopups)
 ON_COMMAND(IDM_RUN_MAIL, OnRunMail)
 ON_COMMAND(IDM_SEND_MAIL, OnSendMail)
 ON_COMMAND(ID_SHOW_HIDE, OnShowHide)
+ON_COMMAND(ID_OPTIONS_SOUND_FILE, OnSoundFile)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_SOUND_FILE, OnUpdateSoundFile)
+ON_COMMAND(ID_OPTIONS_BEEP, OnBeep)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_BEEP, OnUpdateBeep)
 END_MESSAGE_MAP()
 
 namespace {
@@ -318,3 +323,7 @@ void CMainFrame::OnSysColorChange() {
   CFrameWnd::OnSysColorChange();
   if (bCtl3dRegistered) Ctl3dColorChange();
 }
+void CMainFrame::OnSoundFile() { SoundFileCommand(this); }
+void CMainFrame::OnUpdateSoundFile(CCmdUI* pCmdUI) { UpdateSoundFileCommand(pCmdUI); }
+void CMainFrame::OnBeep() { BeepCommand(); }
+void CMainFrame::OnUpdateBeep(CCmdUI* pCmdUI) { UpdateBeepCommand(pCmdUI); }

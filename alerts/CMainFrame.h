@@ -58,6 +58,11 @@ class CMainFrame : public CFrameWnd {
   void OnRunMail();
   void OnSendMail();
   void OnShowHide();
+  // The audio alert's two commands.
+  void OnSoundFile();
+  void OnUpdateSoundFile(CCmdUI* pCmdUI);
+  void OnBeep();
+  void OnUpdateBeep(CCmdUI* pCmdUI);
 
  protected:
   CStatusBar m_wndStatusBar;
