@@ -16,6 +16,7 @@
 #include "app/settings/AppSettings.h"
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
+#include "mailext/MailActivation.h"
 #include "read/CReadDoc.h"
 #include "resources/resource.h"
 #include "win/ctl3d.h"
@@ -106,6 +107,10 @@ BOOL CPbellApp::InitInstance() {
   m_pszSavedProfile = m_pszProfileName;
   SetAppProfileName(m_pszProfileName);
   ProfileAccess& profile = AppProfile();
+
+  // The message identifier the New-Mail DLL may append comes from the mail
+  // client: nothing in it is an option of ours.
+  CutMessageIds(m_lpCmdLine);
 
   // A second copy hands its command to the first and ends; a copy started
   // by the New-Mail DLL ("-d ") does not bring the first one forward.

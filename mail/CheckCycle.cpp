@@ -253,6 +253,9 @@ void ProcessFoundMessage() {
       i = AddMsgRecord(key);
       if (i >= 0) MsgRecordAt(i)->bSeen = 1;
     }
+    // The reduced check re-reads records by this identifier, also those
+    // that never get a pop-up (pop-ups off, or dismissed).
+    if (i >= 0) CopyTextCut(MsgRecordAt(i)->szMsgId, sizeof MsgRecordAt(i)->szMsgId, szFoundMsgId);
     if (!suppressed) {
       if (!AppSettings.bPopup) {
         if (AppSettings.AlwaysOnTop && !bOnTopForMail && AppEnv.bWin31) {
@@ -262,7 +265,6 @@ void ProcessFoundMessage() {
       } else if (i >= 0) {
         MsgRecord* rec = MsgRecordAt(i);
         if (nTimerPhase == 1 && AppSettings.IgnoreStartupMsgs) rec->bSuppressed = 1;
-        CopyTextCut(rec->szMsgId, sizeof rec->szMsgId, szFoundMsgId);
         if (rec->bPopupOpen) count_up(&nPopupsOpen);
         if (rec->bPopupOpen || nPopupsOpen >= AppSettings.PopCount) {
           // More new messages than pop-ups allowed: retry at the next tick
@@ -308,7 +310,7 @@ void CompactMsgTable() {
 
 void RefreshKnownMessages() {
   for (int i = 0; i < nMsgCount; ++i) {
-    if (!MsgRecordAt(i)->bSeen) continue;
+    if (!MsgRecordAt(i)->bSeen || !MsgRecordAt(i)->szMsgId[0]) continue;
     CopyTextCut(szFoundMsgId, sizeof szFoundMsgId, MsgRecordAt(i)->szMsgId);
     if (ReadFoundMessage() != SUCCESS_SUCCESS || !lpCurMsg) continue;
     if (lpCurMsg->flFlags & MAPI_UNREAD)

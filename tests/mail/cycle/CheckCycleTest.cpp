@@ -463,6 +463,36 @@ TEST_F(CycleTest, ReducedCheckWhileTheMailProgramWatches) {
   EXPECT_EQ(Caption(), "Postbell - 3 Unread");
 }
 
+// The reduced check re-reads records by the identifier the scan stored;
+// with pop-ups off the scan once stored none, so every record failed to
+// read and the caption fell to "Postbell" with mail still unread.
+TEST_F(CycleTest, ReducedCheckWithPopupsOffReadsTheIdentifiersTheScanStored) {
+  for (int popups : {1, 0}) {
+    ResetMsgTable();
+    ResetCheckCycle();
+    fake::Reset();
+    fake::ResetStore();
+    AppSettings.bPopup = static_cast<int16_t>(popups);
+    AppEnv.bMailActivation = 0;
+    AddThree();
+    Start();
+    Tick(5);
+    Tick(30);
+    ASSERT_EQ(Caption(), "Postbell - 3 Unread");
+    for (int i = 0; i < nMsgCount; ++i) MsgRecordAt(i)->bChimed = 1;
+    AppEnv.bMailActivation = 1;
+    AppSettings.AlwaysLogged = 0;
+    fake::AddWindow("MS Mail Appframe", "Mail");
+    fake::MarkRead("id-2");
+    int scans = Scans();
+    Tick(120);
+    EXPECT_EQ(Scans(), scans) << "popups " << popups;
+    EXPECT_EQ(Caption(), "Postbell - 2 Unread") << "popups " << popups;
+    for (int i = 0; i < nMsgCount; ++i)
+      if (MsgRecordAt(i)->pPopup) MsgRecordAt(i)->pPopup->ClosePopup("");
+  }
+}
+
 TEST_F(CycleTest, ExchangeHidesTheMainWindowDuringFindNextAndShowsItWithoutActivation) {
   AppEnv.bExchange = 1;
   fake::AddMessage("id-1", "Ann", "One");
