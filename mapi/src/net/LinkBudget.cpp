@@ -22,7 +22,8 @@ int64_t literal_size(std::string_view line) {
   line.remove_suffix(1);
   if (!line.empty() && line.back() == '+') line.remove_suffix(1);
   size_t digits = 0;
-  while (digits < line.size() && isdigit(static_cast<unsigned char>(line[line.size() - 1 - digits])))
+  while (digits < line.size() &&
+         isdigit(static_cast<unsigned char>(line[line.size() - 1 - digits])))
     ++digits;
   if (digits == 0 || digits == line.size() || line[line.size() - 1 - digits] != '{') return -1;
   if (digits > 18) return INT64_MAX;
