@@ -4,8 +4,8 @@
 // a server that stops answering, a 100 MB greeting line, a 100 MB SEARCH
 // line, a 100 MB literal, and, for scale, an honest SEARCH of 200,000
 // UIDs. "sent" counts what the server wrote over both calls (the kernel's
-// socket buffers take several MiB before the client reads). Each case runs in a child process of its own so that its peak is
-// its own.
+// socket buffers take several MiB before the client reads). Each case
+// runs in a child process of its own so that its peak is its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

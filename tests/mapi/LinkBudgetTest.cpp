@@ -43,11 +43,18 @@ TEST(LinkBudget, ReaderHoldsLinesAndLiteralsToTheirLimits) {
       {"a size too long to be a number", true, {"{99999999999999999999999}\r\n"}, false},
       {"braces inside a line announce nothing", true, {"* OK {40} t\r\n" + x40}, false},
       {"without literals braces mean nothing", false, {"250 {40}\r\n" + x40}, false},
+      // 95 bytes, then 6 more.
+      {"an answer at its total", true, {"{40}\r\n" + x40 + "{40}\r\n" + x40 + ")\r\n"}, true},
+      {"an answer past its total",
+       true,
+       {"{40}\r\n" + x40 + "{40}\r\n" + x40 + ")\r\n", "* OK\r\n"},
+       false},
   };
   for (const ReaderRow& r : rows) {
     LinkLimits limits;
     limits.max_line = 16;
     limits.max_literal = 100;
+    limits.max_answer = 100;
     limits.literals = r.literals;
     LinkBudget b(LinkTimes{}, limits);
     bool ok = true;
@@ -55,6 +62,18 @@ TEST(LinkBudget, ReaderHoldsLinesAndLiteralsToTheirLimits) {
     EXPECT_EQ(ok, r.ok) << r.what;
     EXPECT_EQ(b.fault(), r.ok ? LinkFault::None : LinkFault::TooLarge) << r.what;
   }
+}
+
+TEST(LinkBudget, EachCommandsAnswerHasItsOwnTotal) {
+  LinkLimits limits;
+  limits.max_answer = 100;
+  LinkBudget b(LinkTimes{}, limits);
+  const std::string line = std::string(58, 'x') + "\r\n";  // 60 bytes
+  b.begin_command();
+  EXPECT_TRUE(b.take(line.data(), line.size()));
+  b.begin_command();
+  EXPECT_TRUE(b.take(line.data(), line.size()));
+  EXPECT_FALSE(b.take(line.data(), line.size()));
 }
 
 TEST(LinkBudget, CommandNeverOutlivesItsCallAndNothingWaitsOutsideOne) {

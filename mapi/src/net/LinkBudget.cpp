@@ -54,6 +54,7 @@ void LinkBudget::end_call() {
 }
 
 void LinkBudget::arm(int ms) {
+  m_answer = 0;
   m_wait_end = Clock::now() + std::chrono::milliseconds(ms);
   if (m_calls > 0) m_wait_end = std::min(m_wait_end, m_call_end);
 }
@@ -74,6 +75,11 @@ void LinkBudget::restart_reader() {
 }
 
 bool LinkBudget::take(const char* data, size_t size) {
+  m_answer += size;
+  if (m_answer > m_limits.max_answer) {
+    m_fault = LinkFault::TooLarge;
+    return false;
+  }
   while (size > 0) {
     if (m_literal_left > 0) {
       size_t n = static_cast<size_t>(std::min<uint64_t>(m_literal_left, size));

@@ -10,9 +10,10 @@
 //
 // Memory: every byte received is counted. A line (outside literals) may
 // be at most max_line bytes long; with literals on (IMAP), a line that
-// ends in "{N}" announces N bytes of data, at most max_literal. Past a
-// limit the connection fails rather than keep buffering what the server
-// sends.
+// ends in "{N}" announces N bytes of data, at most max_literal; and the
+// whole answer to one command at most max_answer (many literals within
+// their limit still add up). Past a limit the connection fails rather
+// than keep buffering what the server sends.
 #pragma once
 
 #include <chrono>
@@ -32,6 +33,7 @@ struct LinkTimes {
 struct LinkLimits {
   size_t max_line = size_t{2} << 20;
   size_t max_literal = size_t{64} << 20;
+  size_t max_answer = size_t{256} << 20;
   bool literals = false;
 };
 
@@ -53,7 +55,8 @@ class LinkBudget {
   void begin_call();
   void end_call();
 
-  // The waits that follow belong to a connection attempt or a command.
+  // The waits (and the answer) that follow belong to a connection attempt
+  // or a command.
   void begin_connect() { arm(m_times.connect_ms); }
   void begin_command() { arm(m_times.command_ms); }
 
@@ -83,6 +86,7 @@ class LinkBudget {
   // to come, and the end of the line so far (enough for "{N}\r").
   size_t m_line = 0;
   uint64_t m_literal_left = 0;
+  size_t m_answer = 0;  // bytes since the connect or command began
   std::string m_tail;
 };
 
