@@ -57,8 +57,8 @@ struct Times {
 class HostileServer : public MaildirWorld {
  protected:
 
-  void imap_profile(int port, const Times& t = Times{}) {
-    write_profiles("[P]\nStore=imap://u@127.0.0.1:" + std::to_string(port) + "/INBOX?tls=none" +
+  void imap_profile(int port, const Times& t = Times{}, const char* tls = "none") {
+    write_profiles("[P]\nStore=imap://u@127.0.0.1:" + std::to_string(port) + "/INBOX?tls=" + tls +
                    "\nConnectTimeout=1\nCommandTimeout=" + std::to_string(t.command) +
                    "\nCallTimeout=" + std::to_string(t.call) +
                    "\nRetryDelay=" + std::to_string(t.retry) + "\n");
@@ -83,9 +83,12 @@ TEST_F(HostileServer, StalledServerFailsTheLogonAtItsDeadline) {
     // The script; sets *hung_up when the client left before the server
     // gave up on it.
     std::function<void(Conn&, std::atomic<bool>*)> script;
+    const char* tls = "none";
   };
+  auto silent = [](Conn& c, std::atomic<bool>* hung) { *hung = c.wait_for_hangup(); };
   const Row rows[] = {
-      {"never greets", {}, [](Conn& c, std::atomic<bool>* hung) { *hung = c.wait_for_hangup(); }},
+      {"never greets", {}, silent},
+      {"never answers the TLS handshake", {}, silent, "implicit"},
       // Each read gets a byte: only a deadline for the whole command ends it.
       {"greets one byte at a time",
        {},
@@ -121,7 +124,7 @@ TEST_F(HostileServer, StalledServerFailsTheLogonAtItsDeadline) {
   for (const Row& r : rows) {
     std::atomic<bool> hung{false};
     FakeServer server([&](Conn& c) { r.script(c, &hung); });
-    imap_profile(server.port, r.times);
+    imap_profile(server.port, r.times, r.tls);
     EXPECT_EQ(logon(), (ULONG)MAPI_E_NETWORK_FAILURE) << r.what;
     ASSERT_TRUE(server.settle(1)) << r.what;
     EXPECT_TRUE(hung) << r.what << ": the server gave up before the client did";

@@ -142,17 +142,56 @@ bool is_ip_literal(const std::string& host) {
   return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
 }
 
+// The host's addresses (null when it has none), looked up within the
+// connect deadline: a name server that does not answer must not hold the
+// call longer than a mail server that does not. A lookup still under way
+// at the deadline is left to the resolver's own thread, which writes into
+// its request when it ends: that request is never freed (a few hundred
+// bytes per timed-out lookup, which the retry delay makes rare).
+struct addrinfo* resolve(const std::string& host, int port, LinkBudget* budget) {
+  struct Lookup {
+    std::string name, service;
+    struct addrinfo hints{};
+    struct gaicb cb{};
+  };
+  auto* l = new Lookup;
+  l->name = host;
+  l->service = std::to_string(port);
+  l->hints.ai_socktype = SOCK_STREAM;
+  l->hints.ai_family = AF_UNSPEC;
+  l->cb.ar_name = l->name.c_str();
+  l->cb.ar_service = l->service.c_str();
+  l->cb.ar_request = &l->hints;
+  struct gaicb* list[1] = {&l->cb};
+  if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+    delete l;
+    return nullptr;
+  }
+  while (gai_error(&l->cb) == EAI_INPROGRESS) {
+    int ms = budget->wait_ms();
+    if (ms == 0) {
+      int c = gai_cancel(&l->cb);
+      if (c == EAI_NOTCANCELED) return nullptr;  // l stays with the resolver
+      if (c == EAI_ALLDONE && gai_error(&l->cb) == 0) freeaddrinfo(l->cb.ar_result);
+      delete l;
+      return nullptr;
+    }
+    struct timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    const struct gaicb* wait[1] = {&l->cb};
+    gai_suspend(wait, 1, &ts);
+  }
+  struct addrinfo* res = gai_error(&l->cb) == 0 ? l->cb.ar_result : nullptr;
+  delete l;
+  return res;
+}
+
 // A connected non-blocking socket, or -1 when no address of the host
 // answers before the connect deadline.
 int tcp_connect(const std::string& host, int port, LinkBudget* budget) {
-  struct addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_family = AF_UNSPEC;
-  struct addrinfo* res = nullptr;
-  std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &res) != 0) return -1;
-  int fd = -1;
   budget->begin_connect();
+  struct addrinfo* res = resolve(host, port, budget);
+  if (res == nullptr) return -1;
+  int fd = -1;
   for (struct addrinfo* ai = res; ai != nullptr && fd < 0; ai = ai->ai_next) {
     fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
     if (fd < 0) continue;
