@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "CBrush.h"
+#include "CFont.h"
+#include "CPen.h"
 #include "TempHandleMap.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
@@ -22,7 +25,15 @@ CGdiObject::~CGdiObject() {
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
   if (!h) return nullptr;
   return temp_objects().find_or_make(h, [](HGDIOBJ handle) {
-    auto p = std::make_unique<CGdiObject>();
+    // The temporary is of the object's own class, so that CDC's typed
+    // SelectObject can hand back the previous pen, brush or font as one.
+    std::unique_ptr<CGdiObject> p;
+    switch (GetObjectType(handle)) {
+      case OBJ_BRUSH: p = std::make_unique<CBrush>(); break;
+      case OBJ_PEN: p = std::make_unique<CPen>(); break;
+      case OBJ_FONT: p = std::make_unique<CFont>(); break;
+      default: p = std::make_unique<CGdiObject>(); break;
+    }
     p->m_hObject = handle;
     return p;
   });
