@@ -59,7 +59,8 @@ std::unique_ptr<MessageArena> lay_out(const MessageContent& c, const StoreEntry&
   for (size_t i = 0; i < env.recipients.size(); ++i)
     fill_recip(a, &m->lpRecips[i], static_cast<ULONG>(env.recipients[i].cls),
                env.recipients[i].who);
-  if (body == BodyPart::Whole) {
+  // An envelope lists the files the store could tell, without paths.
+  {
     m->nFileCount = static_cast<ULONG>(c.attachments.size());
     m->lpFiles = a.array<MapiFileDesc>(c.attachments.size());
     for (size_t i = 0; i < c.attachments.size(); ++i) {

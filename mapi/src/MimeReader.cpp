@@ -293,10 +293,18 @@ MessageContent parse_message(const std::string& raw, bool headers_only) {
   GRef<GMimeMessage> msg(construct(raw));
   if (msg.p == nullptr) return out;
   out.envelope = envelope_of(msg.p);
-  if (headers_only) return out;
+  GMimeObject* body = g_mime_message_get_mime_part(msg.p);
+  // An envelope read is given a body only when the store found one that
+  // can hold files: then the files are told (named and counted), without
+  // their contents and without the text.
+  if (headers_only && (body == nullptr || !GMIME_IS_MULTIPART(body))) return out;
   BodyWalker walker(&out);
-  walker.walk(g_mime_message_get_mime_part(msg.p), true);
+  walker.walk(body, true);
   walker.finish();
+  if (headers_only) {
+    out.note_text.clear();
+    for (Attachment& a : out.attachments) std::string().swap(a.content);
+  }
   return out;
 }
 

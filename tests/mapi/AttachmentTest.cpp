@@ -99,6 +99,23 @@ TEST_F(Attachments, SuppressedAttachmentsAreDescribedButNotWritten) {
   lib->FreeBuffer(m);
 }
 
+TEST_F(Attachments, EnvelopeReadCountsTheFilesWithoutTextOrFiles) {
+  deliver("1.msg", "new", "", 1798000000, hostile_message());
+  deliver("2.msg", "new", "", 1798000001, "From: a@example.org\nSubject: plain\n\nno files\n");
+  logon_default();
+  lpMapiMessage m = read("1.msg", MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->nFileCount, 6u);
+  EXPECT_EQ(m->lpszNoteText, nullptr);
+  for (ULONG i = 0; i < m->nFileCount; ++i) EXPECT_EQ(m->lpFiles[i].lpszPathName, nullptr);
+  EXPECT_TRUE(fs::is_empty(runtime));
+  lib->FreeBuffer(m);
+  lpMapiMessage plain = read("2.msg", MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->nFileCount, 0u);
+  lib->FreeBuffer(plain);
+}
+
 TEST_F(Attachments, TwoReadsOfOneMessageGetFilesOfTheirOwn) {
   deliver("1.msg", "new", "", 1798000000, hostile_message());
   logon_default();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -116,6 +117,18 @@ bool write_all(int fd, const std::string& data) {
 }
 
 }  // namespace
+
+// Whether the header block's Content-Type is multipart/*.
+bool declares_multipart(const std::string& headers) {
+  std::string lower(headers);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (size_t at = lower.find("content-type:"); at != std::string::npos; at = lower.find("content-type:", at + 1)) {
+    if (at != 0 && lower[at - 1] != '\n') continue;
+    size_t v = lower.find_first_not_of(" \t\r\n", at + 13);
+    return v != std::string::npos && lower.compare(v, 10, "multipart/") == 0;
+  }
+  return false;
+}
 
 bool read_header_part(const fs::path& path, std::string* out) {
   out->clear();
@@ -385,9 +398,15 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
   Item item;
   if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
   fs::path p = item.path(m_options.root);
+  // A multipart message's envelope is read whole (up to a bound), so that
+  // the reader can count its files from the MIME structure.
   if (part == ReadPart::HeadersOnly) {
     if (!read_header_part(p, raw)) return MAPI_E_FAILURE;
-  } else {
+    std::error_code ec;
+    constexpr uintmax_t kMaxStructureRead = 16u << 20;
+    if (declares_multipart(*raw) && fs::file_size(p, ec) <= kMaxStructureRead && !ec) part = ReadPart::Whole;
+  }
+  if (part == ReadPart::Whole) {
     int fd = open_message(p);
     if (fd < 0) return MAPI_E_FAILURE;
     raw->clear();
