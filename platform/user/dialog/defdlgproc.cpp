@@ -47,7 +47,13 @@ LRESULT on_activate(HWND dlg, DialogState* s, WPARAM wparam) {
   }
   if (s->focus_saved && IsWindow(s->focus_saved) && IsChild(dlg, s->focus_saved)) {
     if (GetFocus() != s->focus_saved) SetFocus(s->focus_saved);
+    return 0;
   }
+  // Activated with nothing to give the focus back to (it was shown without
+  // taking the focus): the keyboard comes to the dialog, which passes it on
+  // as on WM_SETFOCUS.
+  HWND f = GetFocus();
+  if (!f || (f != dlg && !IsChild(dlg, f))) SetFocus(dlg);
   return 0;
 }
 

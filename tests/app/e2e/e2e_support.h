@@ -15,9 +15,11 @@
 namespace e2e {
 
 struct ListedWindow {
+  std::string handle;  // as desktopctl prints it, usable as its WINDOW
   std::string cls, title;
   bool visible = false;
   bool iconic = false;
+  bool topmost = false;
   int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -34,6 +36,7 @@ inline std::vector<ListedWindow> ListWindows() {
     while (std::getline(fields, field, '\t')) f.push_back(field);
     if (f.size() < 5) continue;
     ListedWindow w;
+    w.handle = f[0];
     w.cls = f[2];
     w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
     w.visible = f[4] == "visible";
@@ -41,6 +44,7 @@ inline std::vector<ListedWindow> ListWindows() {
       w.iconic = f[5] == "iconic";
       std::istringstream(f[6]) >> w.x >> w.y >> w.width >> w.height;
     }
+    if (f.size() >= 8) w.topmost = f[7] == "topmost";
     out.push_back(w);
   }
   return out;
