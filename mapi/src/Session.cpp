@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "MessageLayout.h"
 #include "MimeReader.h"
@@ -66,7 +67,7 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
     o.times = profile.times;
     auto store = std::make_unique<ImapStore>(std::move(o));
     // The logon is one call: opening and the first walk share its time.
-    LinkCall call(store->link_budget());
+    LinkCall call(*store->link_budget());
     uint32_t rc = store->open();
     if (rc != SUCCESS_SUCCESS) return rc;
     if (flags & MAPI_FORCE_DOWNLOAD) {
@@ -113,6 +114,9 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
   bool envelope = (flags & MAPI_ENVELOPE_ONLY) != 0;
   std::string raw;
   StoreEntry entry;
+  // Reading and marking read are one call's time on a network store.
+  std::optional<LinkCall> call;
+  if (LinkBudget* b = m_store->link_budget()) call.emplace(*b);
   uint32_t rc = m_store->read_raw(id, envelope ? ReadPart::HeadersOnly : ReadPart::Whole, &raw,
                                   &entry);
   if (rc != SUCCESS_SUCCESS) return rc;

@@ -247,6 +247,36 @@ TEST_F(HostileServer, DuplicateUidsInASearchAreOneMessageEach) {
   EXPECT_EQ(fetches, 1);
 }
 
+TEST_F(HostileServer, ReadAndMarkReadShareOneCallsTime) {
+  // Each answer comes well within the command's 5 s; a peek (one fetch)
+  // fits the call's 2 s, a read that also marks (fetch and store) does not.
+  FakeServer server([](Conn& c) {
+    c.send(kGreeting);
+    std::string tag, cmd;
+    while (!(cmd = next_command(c, &tag)).empty()) {
+      if (c.pause(1400)) return;
+      if (cmd.find("FETCH") != std::string::npos) {
+        const std::string m = "Subject: slow\r\n\r\nText.\r\n";
+        c.send("* 1 FETCH (UID 5 FLAGS () INTERNALDATE \"24-Dec-2026 10:00:00 +0000\" BODY[] {" +
+               std::to_string(m.size()) + "}\r\n" + m + ")\r\n");
+      }
+      c.send(tag + " OK done\r\n");
+    }
+  });
+  imap_profile(server.port, {5, 2, 30});
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  lpMapiMessage m = read("7.5", MAPI_PEEK);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszSubject, "slow");
+  lib->FreeBuffer(m);
+  m = nullptr;
+  EXPECT_EQ(lib->ReadMail(session, 0, const_cast<char*>("7.5"), 0, 0, &m),
+            (ULONG)MAPI_E_NETWORK_FAILURE);
+  int stores = 0;
+  for (const std::string& line : server.lines()) stores += line.find("STORE") != std::string::npos;
+  EXPECT_EQ(stores, 1);
+}
+
 TEST_F(HostileServer, SmtpServerThatNeverGreetsFailsTheSendAtItsDeadline) {
   std::atomic<bool> hung{false};
   FakeServer server([&](Conn& c) { hung = c.wait_for_hangup(); });

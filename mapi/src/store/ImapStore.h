@@ -75,9 +75,7 @@ class ImapStore : public Store {
   // Commands sent to the server so far (for measuring round trips).
   unsigned commands() const { return m_commands; }
 
-  // For a caller whose one Simple MAPI call makes several store calls
-  // (a logon that also walks): a LinkCall on it gives them one total.
-  LinkBudget& link_budget() { return m_budget; }
+  LinkBudget* link_budget() override { return &m_budget; }
 
  private:
   struct Known {

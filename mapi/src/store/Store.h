@@ -13,6 +13,8 @@
 
 namespace pbmapi {
 
+class LinkBudget;
+
 // What a find or a read needs to know about one message besides its text.
 struct StoreEntry {
   std::string id;
@@ -54,6 +56,11 @@ class Store {
 
   // Keeps a copy of a message that was sent.
   virtual uint32_t keep_sent(const std::string& raw) = 0;
+
+  // A store on a network connection gives the budget of its waits, so
+  // that a Simple MAPI call made of several operations has one total
+  // time (net/LinkBudget.h); null for a local store.
+  virtual LinkBudget* link_budget() { return nullptr; }
 };
 
 }  // namespace pbmapi
