@@ -11,6 +11,13 @@ namespace {
 
 void quiet_handler(const char*, int, const char*, int, const char*, ...) {}
 
+// Gives ALSA its own reporting back when the library is unloaded, so that
+// it never calls into code that is gone.
+struct QuietAlsa {
+  QuietAlsa() { snd_lib_error_set_handler(quiet_handler); }
+  ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+};
+
 struct HintText {
   char* text;
   explicit HintText(char* t) : text(t) {}
@@ -19,7 +26,7 @@ struct HintText {
 
 }  // namespace
 
-void SilenceAlsaErrors() { snd_lib_error_set_handler(quiet_handler); }
+void SilenceAlsaErrors() { static QuietAlsa quiet; }
 
 unsigned CountPlaybackDevices() {
   SilenceAlsaErrors();

@@ -234,4 +234,49 @@ TEST_F(SoundE2E, CommandsSwitchTheSoundAndTheDialogPreviewsEachSelectedFile) {
   EXPECT_EQ(SinkPlays(sink_).size(), 5u);
 }
 
+// A wave file that cannot be played: the scan beeps instead, and the
+// program goes on answering.
+class SoundBadFileE2E : public SoundE2E, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Makes the bad file of kind `kind` at `path` (nothing for "missing").
+  void MakeBadFile(const std::string& kind, const std::string& path) {
+    std::string good = desktop_.Root() + "/good.wav";
+    AddWave(good, 1);
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (kind == "truncated") std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    if (kind == "not-a-wave") std::ofstream(path, std::ios::binary) << "just some text\n";
+    if (kind == "2gb-sparse") {
+      // Its header announces 2 GB of samples, all there as a hole.
+      const uint64_t data = uint64_t(1) << 31;
+      uint32_t riff = uint32_t(data + 36), size = uint32_t(data);
+      bytes.replace(4, 4, reinterpret_cast<const char*>(&riff), 4);
+      bytes.replace(40, 4, reinterpret_cast<const char*>(&size), 4);
+      std::ofstream(path, std::ios::binary) << bytes.substr(0, 44);
+      fs::resize_file(path, data + 44);
+    }
+  }
+};
+
+TEST_P(SoundBadFileE2E, NewMailBeepsInstead) {
+  std::string path = desktop_.Root() + "/bad.wav";
+  MakeBadFile(GetParam(), path);
+  WriteSettings("SoundFileName=" + path + "\n");
+  AddMessage(1);
+  Process& p = Start(Alsa::kFileSink);
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << p.Stderr();
+  EXPECT_TRUE(pb::test::WaitForFileText(p.err_path, "[desktop] beep", 30)) << p.Stderr();
+  // desktopctl's requests are served by the program's message loop.
+  EXPECT_EQ(Ctl({"wait", "Postbell", "5"}).status, 0) << "the message loop answers";
+  EXPECT_TRUE(SinkPlays(sink_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SoundBadFileE2E, ::testing::Values("missing", "truncated", "not-a-wave", "2gb-sparse"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string n = i.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
 }  // namespace
