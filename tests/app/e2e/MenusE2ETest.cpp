@@ -51,9 +51,11 @@ class MenusE2E : public ::testing::Test {
     for (Process& p : started_) pb::test::KillAndReap(&p);
   }
 
-  // No check during the test after the first: the menus are the subject.
-  void WriteSettings(const std::string& keys) {
-    std::ofstream(desktop_.WinDir() + "/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=10 min\n" << keys;
+  // By default no check during the test after the first: the menus are
+  // the subject.
+  void WriteSettings(const std::string& keys, const std::string& interval = "10 min") {
+    std::ofstream(desktop_.WinDir() + "/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=" << interval << "\n"
+                                                       << keys;
   }
   std::string Ini() const {
     std::ifstream in(desktop_.WinDir() + "/POSTBELL.INI");
@@ -79,7 +81,7 @@ class MenusE2E : public ::testing::Test {
     all_env.insert(all_env.end(), env.begin(), env.end());
     started_.push_back(pb::test::Spawn(pb::test::BinDir() + "/postbell", {}, all_env, desktop_.Root()));
     Process& p = started_.back();
-    EXPECT_TRUE(e2e::WaitTitle("Postbell")) << p.Stderr();
+    EXPECT_TRUE(WaitWindow("Postbell", 60)) << p.Stderr();
     return p;
   }
 
@@ -228,6 +230,52 @@ TEST_F(MenusE2E, IconPositionIsSavedOnlyFromTheIconAndReleasedAgain) {
   ASSERT_TRUE(OpenMenu("alt+space")[kAutoIconPos].checked);
   EXPECT_FALSE(OpenMenu("alt+space")[kSaveIconPos].checked);
   EXPECT_EQ(Setting("IconPosition"), "(absent)") << Ini();
+}
+
+// A pop-up is titled "You Have Mail", or "Mail For " and the recipient
+// when the message went to one.
+int VisiblePopups() {
+  int n = 0;
+  for (const e2e::ListedWindow& w : e2e::ListWindows())
+    n += w.visible && (w.title == "You Have Mail" || w.title.rfind("Mail For ", 0) == 0);
+  return n;
+}
+
+bool WaitPopups(int want, int seconds = 60) {
+  for (int i = 0; i < seconds * 5; ++i) {
+    if (VisiblePopups() == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+TEST_F(MenusE2E, SystemMenuClosesAllPopupsSendsMailHidesAndShowHideBringsItBack) {
+  WriteSettings("", "5 sec");
+  for (int n = 1; n <= 2; ++n) e2e::WriteMessage(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host", n);
+  Process& p = Start();
+  ASSERT_TRUE(WaitPopups(2)) << VisiblePopups() << "\n" << pb::test::RunDesktopctl({"list"}).out << p.Stderr();
+
+  Keys("Postbell", "alt+space l");  // Close All Popups
+  ASSERT_TRUE(WaitPopups(0)) << VisiblePopups();
+  // A later scan announces a new message, and only that one.
+  e2e::WriteMessage(maildir_ + "/new/1798000000.M3.host", 3);
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 3 Unread")) << e2e::MainTitle() << "\n" << p.Stderr();
+  ASSERT_TRUE(WaitPopups(1));
+  std::this_thread::sleep_for(std::chrono::seconds(6));  // one more check
+  EXPECT_EQ(VisiblePopups(), 1) << "the closed pop-ups came back";
+
+  Keys("Postbell", "alt+space d");  // Send Mail: the mail system's compose dialog
+  ASSERT_TRUE(WaitWindow("Send Note")) << p.Stderr();
+  Keys("Send Note", "escape");
+  for (int i = 0; i < 100 && !Find("Send Note").cls.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Find("Send Note").cls.empty());
+
+  Keys("Postbell", "alt+space h");  // Hide Icon
+  for (int i = 0; i < 100 && Find("Postbell").visible; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Find("Postbell").visible);
+  ASSERT_EQ(pb::test::RunDesktopctl({"click", "Postbell", "153"}).status, 0);  // show/hide
+  for (int i = 0; i < 100 && !Find("Postbell").visible; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Find("Postbell").visible);
 }
 
 TEST_F(MenusE2E, HelpIndexOpensTheHelpWindowAndF1InAboutOpensItsTopic) {
