@@ -224,12 +224,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
       bIconPosFixed = 1;
       IconPlace at = IconPlaceOnScreen(rcIconPos, nScreenWidth, nScreenHeight);
       ::MoveWindow(m_hWnd, at.x, at.y, at.width, at.height, TRUE);
-      // The window manager makes a frame iconic only after its creation; the
-  // start-up show command says whether it is about to be.
-  CWinApp* app = AfxGetApp();
-  bool started_minimised = app && (app->m_nCmdShow == SW_SHOWMINIMIZED || app->m_nCmdShow == SW_MINIMIZE ||
-                                   app->m_nCmdShow == SW_SHOWMINNOACTIVE);
-  if (IsIconic() || started_minimised) {
+      if (IsIconic() || started_minimised) {
         // Setting the same caption again draws the icon title at the new place.
         char caption[kPathSize];
         ::GetWindowText(m_hWnd, caption, sizeof caption);
