@@ -30,6 +30,15 @@ int32_t nShownUnread = 0;
 int16_t bOnTopForMail = 0;
 int16_t bSendMailActive = 0;
 
+namespace {
+
+// The active window just before and just after the Exchange-mode hide
+// around MAPIFindNext, until the main window is shown again.
+HWND g_active_before_hide = nullptr;
+HWND g_active_after_hide = nullptr;
+
+}  // namespace
+
 char szFoundMsgId[kMsgIdBufferSize] = "";
 char szSeedMsgId[kMsgIdBufferSize] = "";
 lpMapiMessage lpCurMsg = nullptr;
@@ -220,7 +229,11 @@ void CheckMail() {
 ULONG FindNextUnread() {
   bool hidden = false;
   if (AppEnv.bExchange && IsWindowVisible(hMainWnd) && AppSettings.Hide == 0) {
+    // Hiding the active main window leaves no window active; the show
+    // after the scan gives the activation back to where it was.
+    g_active_before_hide = GetActiveWindow();
     ShowWindow(hMainWnd, SW_HIDE);
+    g_active_after_hide = GetActiveWindow();
     hidden = true;
   }
   ULONG result = MapiCall(MapiFns.MAPIFindNext, lhSession, ULONG_PTR(0), static_cast<char*>(nullptr),
@@ -365,6 +378,13 @@ void OnCheckNow() {
 
 LRESULT OnShowAgain() {
   ShowWindow(hMainWnd, IsIconic(hMainWnd) ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+  // The window that was active before the scan's hide is active again,
+  // unless the user has activated another one since.
+  HWND before = g_active_before_hide;
+  bool unchanged = GetActiveWindow() == g_active_after_hide;
+  g_active_before_hide = g_active_after_hide = nullptr;
+  if (before && unchanged && before != GetActiveWindow() && IsWindow(before) && IsWindowVisible(before))
+    SetActiveWindow(before);
   return 0;
 }
 
@@ -380,6 +400,7 @@ void ResetCheckCycle() {
   nShownUnread = 0;
   bOnTopForMail = 0;
   bSendMailActive = 0;
+  g_active_before_hide = g_active_after_hide = nullptr;
   szFoundMsgId[0] = '\0';
   szSeedMsgId[0] = '\0';
   lpCurMsg = nullptr;

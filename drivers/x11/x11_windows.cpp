@@ -391,7 +391,12 @@ void ActivateX(Window xid, bool ours) {
 void WindowActivate(plat::drv::WinId id) {
   State& st = S();
   XWin* w = Find(id);
-  if (!w) return;
+  // None of ours is active now (the user went to another program): a
+  // window shown again must not take the focus back from there.
+  if (!w) {
+    st.core_active = 0;
+    return;
+  }
   st.core_active = id;
   // The owner remembers its last active pop-up for our other processes.
   if (XWin* owner = w->info.owner ? Find(w->info.owner) : nullptr)

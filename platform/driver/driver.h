@@ -125,7 +125,7 @@ struct DriverTable {
   void (*WindowChanged)(const TopLevelInfo&) = nullptr;  // title, geometry, visibility, state
   void (*WindowDestroyed)(WinId) = nullptr;
   void (*WindowRaise)(WinId) = nullptr;
-  void (*WindowActivate)(WinId) = nullptr;
+  void (*WindowActivate)(WinId) = nullptr;  // 0: none of ours is active any more
   // Copies the damaged part of the window's pixels to the screen.
   void (*Present)(WinId, const uint8_t* pixels, int stride, int width, int height,
                   int damage_x, int damage_y, int damage_w, int damage_h) = nullptr;

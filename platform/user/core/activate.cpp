@@ -16,6 +16,10 @@ void activate(Window* w, int how) {
   }
   HWND old_h = s.active;
   s.active = new_h;
+  // The driver hears of a window that becomes active below; that none is
+  // active any more it must hear as well, or it would give a window shown
+  // again the focus that the user took elsewhere.
+  if (!new_h) plat::drv::Driver().WindowActivate(0);
   // The program as a whole gains or loses the activation.
   if (!old_h || !new_h) {
     std::vector<HWND> tops;

@@ -506,6 +506,31 @@ TEST_F(CycleTest, ExchangeHidesTheMainWindowDuringFindNextAndShowsItWithoutActiv
   EXPECT_EQ(fake::U().shows.back(), SW_SHOWMINNOACTIVE);
 }
 
+TEST_F(CycleTest, ExchangeScanNoLongerLeavesTheMainWindowInactiveWhenTheUserWorkedInIt) {
+  AppEnv.bExchange = 1;
+  fake::AddMessage("id-1", "Ann", "One");
+  HWND other = fake::AddWindow("Other", "Other");
+  struct Case {
+    HWND active_before;      // where the user worked when the scan began
+    HWND activated_meantime; // what the user activated before the show, or null
+    HWND active_after;
+  } cases[] = {
+      {hMainWnd, nullptr, hMainWnd},  // the hide took the activation: it comes back
+      {other, nullptr, other},        // the scan never activates the main window itself
+      {hMainWnd, other, other},       // the user's own choice stands
+  };
+  for (const Case& c : cases) {
+    fake::U().active = c.active_before;
+    szSeedMsgId[0] = '\0';
+    FindNextUnread();
+    EXPECT_FALSE(IsWindowVisible(hMainWnd));
+    if (c.activated_meantime) SetActiveWindow(c.activated_meantime);
+    fake::RunQueue();
+    EXPECT_TRUE(IsWindowVisible(hMainWnd));
+    EXPECT_EQ(GetActiveWindow(), c.active_after);
+  }
+}
+
 TEST_F(CycleTest, NoCheckWhileSendMailIsUpOrWithoutFindNext) {
   fake::AddMessage("id-1", "Ann", "One");
   bSendMailActive = 1;

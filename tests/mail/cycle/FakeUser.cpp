@@ -128,8 +128,19 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (it == U().windows.end()) return FALSE;
   bool was = it->second.visible;
   it->second.visible = cmd != SW_HIDE;
+  if (cmd == SW_HIDE && U().active == hwnd) U().active = nullptr;
+  bool activates = cmd != SW_HIDE && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && cmd != SW_SHOWNA;
+  if (activates) U().active = hwnd;
   if (hwnd == hMainWnd) U().shows.push_back(cmd);
   return was;
+}
+
+HWND GetActiveWindow() { return U().active; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = U().active;
+  if (U().windows.count(hwnd)) U().active = hwnd;
+  return old;
 }
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {

@@ -32,6 +32,7 @@ struct User {
   std::function<void()> idle;        // called when PeekMessage finds the queue empty
   std::function<void()> on_set_focus;  // called by SetFocus, after the change
   HWND focus = nullptr;
+  HWND active = nullptr;             // the active window; hiding it leaves none
   int beeps = 0;
   int searches = 0;                  // FindWindow and EnumWindows calls
   int flashes_on = 0, flashes_off = 0;
