@@ -30,8 +30,8 @@ void print(const char* what, std::vector<double> v) {
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/pb-bench-mmsystem-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "pb-bench-mmsystem-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 1;
   std::string dir = tmpl, sink = dir + "/sink.raw";
   setenv("ALSA_CONFIG_PATH", sndtest::WriteAlsaConfig(dir + "/alsa.conf", sndtest::Alsa::kFileSink, sink).c_str(), 1);
   std::string wave = dir + "/chime.wav";

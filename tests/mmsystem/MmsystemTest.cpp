@@ -32,8 +32,8 @@ using PlayFn = int (*)(const char*, unsigned);
 class MmsystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pb-mmsystem-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pb-mmsystem-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     sink = dir + "/sink.raw";
     UseAlsa(Alsa::kFileSink, sink);
