@@ -254,6 +254,10 @@ TEST_F(MenusE2E, SystemMenuClosesAllPopupsSendsMailHidesAndShowHideBringsItBack)
   for (int n = 1; n <= 2; ++n) e2e::WriteMessage(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host", n);
   Process& p = Start();
   ASSERT_TRUE(WaitPopups(2)) << VisiblePopups() << "\n" << pb::test::RunDesktopctl({"list"}).out << p.Stderr();
+  // F1 in a pop-up opens the pop-up's topic.
+  Keys("Mail For Me", "f1");
+  ASSERT_TRUE(WaitWindow("PbHelp")) << p.Stderr();
+  EXPECT_TRUE(WaitText("PbHelp", kTopicPane, "The \"You Have Mail\" pop-up")) << Text("PbHelp", kTopicPane);
 
   Keys("Postbell", "alt+space l");  // Close All Popups
   ASSERT_TRUE(WaitPopups(0)) << VisiblePopups();
