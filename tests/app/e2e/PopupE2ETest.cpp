@@ -266,4 +266,25 @@ TEST_F(PopupE2E, PopCountTwoOpensTwoAndClosingOneLetsTheNextScanOpenTheThird) {
   EXPECT_FALSE(PopupFrom(two[0].from));
 }
 
+TEST_F(PopupE2E, EscapedPopupCountsAgainstPopCountUntilCloseAllPopups) {
+  WriteSettings("PopCount=1\n");
+  AddMessage(1);
+  Process& p = Start();
+  ASSERT_TRUE(WaitPopups(1)) << p.Stderr();
+  ASSERT_EQ(pb::test::RunDesktopctl({"key", Popups()[0].w.handle, "escape"}).status, 0);
+  ASSERT_TRUE(WaitPopups(0));
+  AddMessage(2);
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 2 Unread")) << e2e::MainTitle();
+  std::this_thread::sleep_for(std::chrono::seconds(6));  // a scan later
+  AddMessage(3);
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 3 Unread")) << e2e::MainTitle();
+  EXPECT_TRUE(Popups().empty()) << "the Escaped pop-up still fills the one place";
+  // Close All Popups from the main window frees the place: the next new
+  // message is announced (those met meanwhile count as dealt with).
+  ASSERT_TRUE(Click("Postbell", 883));
+  AddMessage(4);
+  ASSERT_TRUE(WaitUntil([] { return PopupFrom("Sender 4").has_value(); })) << p.Stderr();
+  EXPECT_EQ(Popups().size(), 1u);
+}
+
 }  // namespace

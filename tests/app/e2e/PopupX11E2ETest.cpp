@@ -1,0 +1,180 @@
+// The new-mail pop-ups of a real postbell on the x11 driver, on an Xvfb
+// display of the test's own: they stand at their stagger slots in a
+// screenshot of the screen, and with NoFocus (the default) text being
+// typed into another program's window while they appear all reaches it.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+#include "x_server.h"
+
+#include <X11/Xlib.h>
+#undef Expose
+#undef FocusIn
+#undef FocusOut
+
+namespace fs = std::filesystem;
+using pb::x11test::Child;
+using pb::x11test::RunTool;
+using pb::x11test::XServer;
+
+namespace {
+
+bool wait_for(const std::function<bool()>& done, int seconds = 30) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+struct XPopup {
+  Window id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class PopupX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_server = XServer::Start(&s_why); }
+  static void TearDownTestSuite() { s_server.reset(); }
+
+  void SetUp() override {
+    if (!s_server) GTEST_SKIP() << s_why;
+    if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    m_root = (fs::temp_directory_path() / ("pbx11popup-" + std::to_string(getpid()))).string();
+    for (const char* sub : {"windows", "Maildir/new", "Maildir/cur", "Maildir/tmp"})
+      fs::create_directories(m_root + "/" + sub);
+    m_dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(m_dpy, nullptr);
+  }
+  void TearDown() override {
+    if (m_dpy) XCloseDisplay(m_dpy);
+    std::error_code ec;
+    if (!m_root.empty()) fs::remove_all(m_root, ec);
+  }
+
+  std::vector<std::string> Env() const {
+    std::vector<std::string> env = pb::x11test::ProgramEnv(m_root, "x11");
+    env.push_back("MAILDIR=" + m_root + "/Maildir");
+    env.push_back("LC_ALL=C.UTF-8");
+    return env;
+  }
+  void AddMessage(int n) {
+    e2e::WriteMessage(m_root + "/Maildir/new/1798000000.M" + std::to_string(n) + ".host", n);
+  }
+  // The pop-up windows on the display, as X places them.
+  std::vector<XPopup> Popups() {
+    std::vector<XPopup> out;
+    auto found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Mail For Me$"});
+    std::istringstream ids(found.out);
+    unsigned long id = 0;
+    while (ids >> id) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(m_dpy, id, &a)) continue;
+      Window child = 0;
+      int x = 0, y = 0;
+      XTranslateCoordinates(m_dpy, id, DefaultRootWindow(m_dpy), 0, 0, &x, &y, &child);
+      out.push_back({id, x, y, a.width, a.height});
+    }
+    return out;
+  }
+
+  static std::unique_ptr<XServer> s_server;
+  static std::string s_why;
+  std::string m_root;
+  Display* m_dpy = nullptr;
+};
+
+std::unique_ptr<XServer> PopupX11::s_server;
+std::string PopupX11::s_why;
+
+TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
+  // Another program, its edit box holding the keyboard.
+  Child other({std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
+  ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
+  Window ow = 0;
+  ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
+  int ex = 0, ey = 0;
+  {
+    std::istringstream in(other.Output());
+    std::string line, word;
+    int id, x, y, w, h;
+    while (std::getline(in, line)) {
+      std::istringstream l(line);
+      if (l >> word && word == "ctl" && l >> id >> x >> y >> w >> h && id == 103) {
+        ex = x + w / 2;
+        ey = y + h / 2;
+      }
+    }
+  }
+  ASSERT_GT(ex, 0) << other.Output();
+  ASSERT_EQ(RunTool({"xdotool", "mousemove", "--window", std::to_string(ow), std::to_string(ex), std::to_string(ey),
+                     "click", "1"}).status, 0);
+
+  std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
+  Child postbell({pb::test::BinDir() + "/postbell"}, Env());
+  ASSERT_TRUE(wait_for([&] { return pb::x11test::FindByClass(m_dpy, "Postbell") != 0; })) << postbell.Output();
+  // Its start may have taken the keyboard: the user brings the other
+  // program back.
+  ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(ow)}).status, 0);
+  ASSERT_TRUE(wait_for([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &focus, &revert);
+    return focus == ow;
+  }));
+
+  // The typing runs while the mail arrives and the pop-ups appear.
+  const std::string typed = "the quick brown fox jumps over the lazy dog 0123456789 again and again";
+  Child typist({"xdotool", "type", "--delay", "40", typed}, Env());
+  for (int n = 1; n <= 3; ++n) AddMessage(n);
+  ASSERT_TRUE(wait_for([&] { return Popups().size() == 3; }, 60)) << postbell.Output();
+  EXPECT_EQ(typist.Wait(60), 0);
+  EXPECT_TRUE(other.WaitForLine("text " + typed, 20)) << "lost characters:\n" << other.Output();
+
+  // Slot s stands at (17 + 19s, 19 + 21s) for the platform's caption (20)
+  // and caption-button (18) metrics, as on the headless desktop.
+  std::vector<XPopup> pops = Popups();
+  std::sort(pops.begin(), pops.end(), [](const XPopup& a, const XPopup& b) { return a.x < b.x; });
+  ASSERT_EQ(pops.size(), 3u);
+  for (int s = 1; s <= 3; ++s) {
+    EXPECT_EQ(pops[s - 1].x, 17 + 19 * s) << s;
+    EXPECT_EQ(pops[s - 1].y, 19 + 21 * s) << s;
+  }
+
+  // The screenshot: each pop-up's own area of the screen shows its text.
+  Window root = DefaultRootWindow(m_dpy);
+  int sw = DisplayWidth(m_dpy, DefaultScreen(m_dpy)), sh = DisplayHeight(m_dpy, DefaultScreen(m_dpy));
+  std::vector<uint32_t> screen;
+  ASSERT_TRUE(wait_for([&] {
+    screen = pb::x11test::ReadWindow(m_dpy, root, sw, sh);
+    return !screen.empty();
+  }));
+  std::string renders = std::string(PB_TESTS_DIR) + "/x11_renders";
+  fs::create_directories(renders);
+  cairo_surface_t* png = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(screen.data()),
+                                                             CAIRO_FORMAT_RGB24, sw, sh, sw * 4);
+  cairo_surface_write_to_png(png, (renders + "/popups.png").c_str());
+  cairo_surface_destroy(png);
+  const XPopup& top = pops.back();  // the last one is not covered by another
+  int dark = 0;
+  for (int y = top.y; y < top.y + top.height && y < sh; ++y)
+    for (int x = top.x; x < top.x + top.width && x < sw; ++x) {
+      uint32_t p = screen[static_cast<size_t>(y) * sw + x];
+      if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 300) ++dark;
+    }
+  EXPECT_GT(dark, 500) << "the pop-up's texts on the screen (see " << renders << "/popups.png)";
+}
+
+}  // namespace
