@@ -162,4 +162,17 @@ TEST_F(StartupE2E, NewMailWhileTheRunningCopyDoesNotAnswerWaitsForItInsteadOfSta
   EXPECT_EQ(Count("Postbell"), 1);
 }
 
+TEST_F(StartupE2E, NewMailGivesUpOnACopyThatNeverAnswersWithoutStartingASecond) {
+  Process& first = Start({});
+  ASSERT_TRUE(WaitCount("Postbell", 1)) << first.Stderr();
+  ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
+  Process& newmail = Start({"-d", "NewMail"});
+  // It waits half a minute for an answer, then says why it ends.
+  EXPECT_EQ(pb::test::WaitExit(&newmail, 90), 1) << newmail.Stderr();
+  EXPECT_NE(newmail.Stderr().find("did not answer"), std::string::npos) << newmail.Stderr();
+  ASSERT_EQ(kill(first.pid, SIGCONT), 0);
+  EXPECT_TRUE(WaitCount("Postbell", 1, 30));
+  EXPECT_TRUE(Alive(first));
+}
+
 }  // namespace
