@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "user/core/wm_state.h"
@@ -127,10 +128,23 @@ void on_search_typed(Viewer* v) {
   SendMessage(v->keyword_list, LB_SETCURSEL, at == LB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(at), 0);
 }
 
+// Up and Down in the edit move through the keywords without leaving it.
+void step_keyword(Viewer* v, bool up) {
+  LRESULT n = SendMessage(v->keyword_list, LB_GETCOUNT, 0, 0);
+  if (n <= 0) return;
+  LRESULT sel = SendMessage(v->keyword_list, LB_GETCURSEL, 0, 0);
+  LRESULT next = sel == LB_ERR ? 0 : std::clamp<LRESULT>(sel + (up ? -1 : 1), 0, n - 1);
+  SendMessage(v->keyword_list, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+}
+
 // Enter in the search's edit shows the topics, Escape returns to the topic.
 LRESULT CALLBACK search_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Viewer* v = viewer();
   if (!v) return DefWindowProc(hwnd, msg, wparam, lparam);
+  if (msg == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN)) {
+    step_keyword(v, wparam == VK_UP);
+    return 0;
+  }
   if (msg == WM_KEYDOWN && wparam == VK_RETURN) {
     on_show_topics(v);
     return 0;

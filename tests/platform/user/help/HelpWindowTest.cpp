@@ -15,6 +15,7 @@
 #include "headless_control.h"
 #include "headless_fixture.h"
 #include "user/core/user_internal.h"
+#include "user/help/help_viewer.h"
 #include "user/help/help_window.h"
 #include "win/windows.h"
 
@@ -148,11 +149,18 @@ TEST_F(HelpWindowTest, KeysFollowLinksGoBackAndSearch) {
   ASSERT_TRUE(Searching());
   pb::headless::TypeText(plat::user::IdFromWindow(help::help_window()), "opt");
   Pump();
-  HWND list = GetDlgItem(help::help_window(), help::kIdKeywordList);
-  char chosen[64] = "";
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(SendMessage(list, LB_GETCURSEL, 0, 0)),
-              reinterpret_cast<LPARAM>(chosen));
-  EXPECT_STREQ(chosen, "Options Login");
+  auto chosen = [] {
+    HWND list = GetDlgItem(help::help_window(), help::kIdKeywordList);
+    char text[64] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(SendMessage(list, LB_GETCURSEL, 0, 0)),
+                reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  EXPECT_EQ(chosen(), "Options Login");
+  Key(VK_DOWN);  // the list moves, the typing stays in the edit
+  EXPECT_EQ(chosen(), "Shared");
+  Key(VK_UP);
+  EXPECT_EQ(chosen(), "Options Login");
   Key(VK_RETURN);
   EXPECT_FALSE(Searching());
   EXPECT_EQ(Shown(), "Second Topic");
@@ -163,6 +171,34 @@ TEST_F(HelpWindowTest, KeysFollowLinksGoBackAndSearch) {
   EXPECT_EQ(Shown(), "Test Contents");
   Key(VK_BACK);
   EXPECT_EQ(Shown(), "Test Contents");
+}
+
+TEST_F(HelpWindowTest, AClickOnALinkFollowsItAndLongTopicsScrollByKeys) {
+  ASSERT_TRUE(WinHelp(nullptr, kFixture.c_str(), HELP_INDEX, 0));
+  Pump();
+  // The second link ("the third one"), where the layout put it.
+  HWND pane = GetDlgItem(help::help_window(), help::kIdTopicPane);
+  const RECT r = help::viewer()->layout.links.at(1).rects.at(0);
+  RECT wr;
+  GetWindowRect(help::help_window(), &wr);
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(pane, &p);
+  pb::headless::Click(plat::user::IdFromWindow(help::help_window()), p.x - wr.left, p.y - wr.top);
+  Pump();
+  EXPECT_EQ(Shown(), "Third Topic");
+
+  std::string text = "POSTBELL HELP 1\n== a | Long\n";
+  for (int i = 0; i < 200; ++i) text += "Paragraph " + std::to_string(i) + ".\n\n";
+  ASSERT_TRUE(WinHelp(nullptr, Write("long.hlp", text).c_str(), HELP_INDEX, 0));
+  Pump();
+  EXPECT_EQ(GetScrollPos(pane, SB_VERT), 0);
+  Key(VK_NEXT);
+  int page = GetScrollPos(pane, SB_VERT);
+  EXPECT_GT(page, 100);
+  Key(VK_END);
+  EXPECT_GT(GetScrollPos(pane, SB_VERT), page * 10);
+  Key(VK_HOME);
+  EXPECT_EQ(GetScrollPos(pane, SB_VERT), 0);
 }
 
 struct Image {
