@@ -316,10 +316,10 @@ void dispatch(XEvent& ev, EventSink sink) {
 }
 
 // Delivers what the server has sent so far; true when anything came.
-// Keeping our topmost windows above makes round trips, and a flush that
-// cannot write at once reads while it waits: both can take further
-// events off the socket into the library's queues, where poll() cannot
-// see them. The loop ends only when the queues and the socket are empty.
+// Keeping our topmost windows above makes round trips, and Xlib's flush
+// itself reads whatever has arrived: both can take events that came after
+// the last look off the socket into Xlib's queue, where poll() cannot see
+// them. The loop ends only when the queue and the socket are empty.
 bool drain(EventSink sink) {
   State& st = S();
   bool any = false;

@@ -1,7 +1,9 @@
 // The x11 driver through its table alone, on an Xvfb display of the test's
 // own: pixels on screen, what window managers and tools see of a window,
 // input as xdotool gives it, other processes' windows, and stacking.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,38 @@ using plat::drv::TopLevelInfo;
 
 std::vector<Event> g_events;
 void record(const Event& e) { g_events.push_back(e); }
+
+// Armed by a test: the next XFlush of the driver's display is preceded by
+// a message from the test's own display to one of the driver's windows,
+// already in the driver's socket when the flush reads it (Xlib's flush
+// also takes whatever has arrived into its queue).
+Display* g_flush_sender = nullptr;
+Window g_flush_message_to = 0;
+
+}  // namespace
+
+// The test exports this name, so the driver's own calls of XFlush come
+// here first and then go on to Xlib's.
+extern "C" int XFlush(Display* dpy) {
+  using Flush = int (*)(Display*);
+  static const Flush real = reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "XFlush"));
+  if (g_flush_message_to && dpy != g_flush_sender) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = g_flush_message_to;
+    ev.xclient.message_type = XInternAtom(g_flush_sender, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(g_flush_sender, "WM_DELETE_WINDOW", False));
+    XSendEvent(g_flush_sender, g_flush_message_to, False, NoEventMask, &ev);
+    XSync(g_flush_sender, False);
+    g_flush_message_to = 0;
+    pollfd arrived{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&arrived, 1, 5000);
+  }
+  return real(dpy);
+}
+
+namespace {
 
 std::vector<uint32_t> pattern(int w, int h, uint32_t seed) {
   std::vector<uint32_t> p(static_cast<size_t>(w) * h);
@@ -266,37 +300,33 @@ TEST_F(X11Driver, DeleteWindowBecomesCloseRequest) {
   EXPECT_TRUE(EventSeen([](const Event& e) { return e.type == EventType::CloseRequest && e.window == 3; }));
 }
 
-// Events that a round trip has already read from the socket into Xlib's
-// queue leave nothing for poll() to see: the wait must deliver them at
-// once instead of sleeping until its deadline. With nothing queued, it
-// does wait for the deadline.
-TEST_F(X11Driver, WaitDeliversEventsAlreadyReadByARoundTrip) {
+// A message that arrives between the driver's last look at its queue and
+// its sleep is read into Xlib's queue by the flush before the sleep, and
+// poll() then sees nothing: the wait must deliver it at once instead of
+// sleeping until its deadline. With nothing to deliver, a wait does wait.
+TEST_F(X11Driver, WaitDeliversAMessageTheFlushBeforePollReadInto) {
   Window xw = Show(Info(12, "PbQueued", 0, 0, 30, 30));
   ASSERT_NE(xw, 0u);
-  m_d->PollEvents(record);
+  bool quiet = false;
+  for (int i = 0; i < 20 && !quiet; ++i) {
+    const uint64_t from = m_d->TickMs();
+    EXPECT_TRUE(m_d->WaitEvents(from + 200, record));
+    quiet = m_d->TickMs() >= from + 200;
+  }
+  ASSERT_TRUE(quiet) << "a wait with nothing to deliver lasts until its deadline";
   g_events.clear();
 
-  uint64_t start = m_d->TickMs();
-  EXPECT_TRUE(m_d->WaitEvents(start + 300, record));
-  EXPECT_GE(m_d->TickMs(), start + 300) << "nothing came, so the wait lasts until its deadline";
-  EXPECT_TRUE(g_events.empty());
-
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = xw;
-  ev.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(m_dpy, "WM_DELETE_WINDOW", False));
-  XSendEvent(m_dpy, xw, False, NoEventMask, &ev);
-  XSync(m_dpy, False);
-  // Listing the desktop's windows asks the server, and reads the message
-  // on the way.
-  m_d->EnumRemote([](const plat::drv::RemoteWindow&, void*) { return true; }, nullptr);
-  const uint64_t deadline = m_d->TickMs() + 20000;
-  while (g_events.empty() && m_d->TickMs() < deadline) EXPECT_TRUE(m_d->WaitEvents(deadline, record));
-  EXPECT_LT(m_d->TickMs(), deadline) << "the queued message waited for the deadline";
-  ASSERT_FALSE(g_events.empty());
-  EXPECT_EQ(g_events[0].type, EventType::CloseRequest);
+  g_flush_sender = m_dpy;
+  g_flush_message_to = xw;
+  const uint64_t deadline = m_d->TickMs() + 5000;
+  auto closed = [] {
+    return std::any_of(g_events.begin(), g_events.end(), [](const Event& e) { return e.type == EventType::CloseRequest; });
+  };
+  while (!closed() && m_d->TickMs() < deadline) EXPECT_TRUE(m_d->WaitEvents(deadline, record));
+  EXPECT_EQ(g_flush_message_to, 0u) << "the driver flushed before it slept";
+  g_flush_message_to = 0;
+  EXPECT_TRUE(closed());
+  EXPECT_LT(m_d->TickMs(), deadline) << "the message waited in the queue until the deadline";
 }
 
 // The core's wake-up (a signal's pipe) ends a wait that the display alone
