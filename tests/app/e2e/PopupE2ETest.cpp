@@ -266,6 +266,50 @@ TEST_F(PopupE2E, PopCountTwoOpensTwoAndClosingOneLetsTheNextScanOpenTheThird) {
   EXPECT_FALSE(PopupFrom(two[0].from));
 }
 
+TEST_F(PopupE2E, ReadOpensAReadWindowInPlaceOfThePopup) {
+  WriteSettings("");
+  AddMessage(1);
+  Process& p = Start();
+  ASSERT_TRUE(WaitPopups(1)) << p.Stderr();
+  ASSERT_TRUE(Click(Popups()[0].w.handle, 114));
+  EXPECT_TRUE(WaitUntil([] {
+    for (const ListedWindow& w : e2e::ListWindows())
+      if (w.visible && w.cls != "Postbell" && w.cls != "#32770" && w.title.rfind("Postbell - Postbell", 0) == 0)
+        return true;
+    return false;
+  })) << pb::test::RunDesktopctl({"list"}).out;
+  EXPECT_TRUE(WaitPopups(0));
+  AddMessage(2);
+  ASSERT_TRUE(WaitUntil([] { return PopupFrom("Sender 2").has_value(); })) << p.Stderr();
+  EXPECT_FALSE(PopupFrom("Sender 1")) << "a message being read is not announced again";
+}
+
+TEST_F(PopupE2E, HugeSenderAndSubjectWithControlAndRightToLeftTextShowWhatFits) {
+  WriteSettings("");
+  AddMessage(1);
+  std::string name;
+  while (name.size() < 100 * 1024) name += "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \x1b[31m ";
+  std::ofstream(MessageFile(2)) << "From: \"" << name << "\" <huge@example.org>\nTo: \"" << name
+                                << "\" <me@example.org>\nSubject: " << name << "\n\tfolded " << name
+                                << "\nDate: Tue, 22 Dec 2026 10:00:02 +0000\n\nBody\n";
+  Process& p = Start();
+  ASSERT_TRUE(WaitPopups(2, 60)) << p.Stderr();
+  auto plain = PopupFrom("Sender 1");
+  ASSERT_TRUE(plain);
+  for (const Popup& pop : Popups()) {
+    if (pop.from == "Sender 1") continue;
+    std::string subject = Text(pop.w.handle, 102);
+    for (const std::string& t : {pop.from, subject, pop.w.title}) {
+      EXPECT_GT(t.size(), 100u);
+      EXPECT_LE(t.size(), 520u);
+      EXPECT_EQ(t.find_first_of("\x1b\t\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(pop.w.width, plain->w.width) << "the window keeps its size";
+    EXPECT_EQ(pop.w.height, plain->w.height);
+  }
+  EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30));
+}
+
 TEST_F(PopupE2E, EscapedPopupCountsAgainstPopCountUntilCloseAllPopups) {
   WriteSettings("PopCount=1\n");
   AddMessage(1);
