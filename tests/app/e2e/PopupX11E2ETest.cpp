@@ -124,9 +124,14 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
 
   std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
   Child postbell({pb::test::BinDir() + "/postbell"}, Env());
-  ASSERT_TRUE(wait_for([&] { return pb::x11test::FindByClass(m_dpy, "Postbell") != 0; })) << postbell.Output();
-  // Its start may have taken the keyboard: the user brings the other
-  // program back.
+  // Its start takes the keyboard; the user then brings the other program
+  // back.
+  ASSERT_TRUE(wait_for([&] {
+    Window main = pb::x11test::FindByClass(m_dpy, "Postbell"), focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &focus, &revert);
+    return main != 0 && focus == main;
+  })) << postbell.Output();
   ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(ow)}).status, 0);
   ASSERT_TRUE(wait_for([&] {
     Window focus = 0;
