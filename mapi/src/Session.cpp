@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <strings.h>
 
 #include "MessageLayout.h"
 #include "MimeReader.h"
@@ -158,6 +159,17 @@ uint32_t Session::save(const MapiMessage* msg, char* id_in_out) {
 
 uint32_t Session::remove(const char* id) {
   if (id == nullptr || *id == '\0') return MAPI_E_INVALID_MESSAGE;
+  std::optional<LinkCall> call;
+  if (LinkBudget* b = m_store->link_budget()) call.emplace(*b);
+  // A message of a private "IPC." type is one a program saved for itself
+  // (such as a probe for the user's own address), never the user's mail:
+  // it goes for good, since in the deleted-items folder the user's mail
+  // client would show it.
+  std::string headers;
+  StoreEntry entry;
+  if (m_store->read_raw(id, ReadPart::HeadersOnly, &headers, &entry) == SUCCESS_SUCCESS &&
+      strncasecmp(message_type_of(headers).c_str(), "IPC.", 4) == 0)
+    return m_store->erase(id);
   return m_store->remove(id);
 }
 

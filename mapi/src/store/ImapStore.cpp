@@ -509,6 +509,36 @@ uint32_t ImapStore::remove(const std::string& id) {
   return rc;
 }
 
+uint32_t ImapStore::erase(const std::string& id) {
+  LinkCall call(m_budget);
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  // A plain EXPUNGE would also take every other message the user's own
+  // client has flagged deleted: without UIDPLUS the message goes to the
+  // trash instead.
+  if (!mailimap_has_uidplus(m_imap)) return remove(id);
+  mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+  mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
+  mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+  mailimap_set* set = mailimap_set_new_single(uid);
+  command();
+  int r = mailimap_uid_store(m_imap, set, sa);
+  if (r == MAILIMAP_NO_ERROR) {
+    command();
+    r = mailimap_uid_expunge(m_imap, set);
+  }
+  mailimap_store_att_flags_free(sa);
+  mailimap_set_free(set);
+  rc = result(r);
+  if (rc == SUCCESS_SUCCESS) {
+    m_known.erase(uid);
+    m_walk_valid = false;
+  }
+  return rc;
+}
+
 uint32_t ImapStore::keep_sent(const std::string& raw) {
   LinkCall call(m_budget);
   uint32_t rc = ensure_open();

@@ -542,6 +542,17 @@ uint32_t MaildirStore::remove(const std::string& id) {
   return SUCCESS_SUCCESS;
 }
 
+uint32_t MaildirStore::erase(const std::string& id) {
+  Item item;
+  if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
+  fs::path from = item.path(m_options.root);
+  if (!is_regular_path(from)) return MAPI_E_INVALID_MESSAGE;
+  if (::unlink(from.c_str()) != 0) return MAPI_E_FAILURE;
+  m_types.erase(id);
+  m_walk_valid = false;
+  return SUCCESS_SUCCESS;
+}
+
 uint32_t MaildirStore::keep_sent(const std::string& raw) {
   std::string unique;
   return write_new_file(m_options.root / m_options.sent_folder, raw, false, &unique);

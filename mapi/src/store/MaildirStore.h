@@ -54,6 +54,7 @@ class MaildirStore : public Store {
   uint32_t save(const std::string& raw, bool unread, const std::string& replace_id,
                 std::string* new_id) override;
   uint32_t remove(const std::string& id) override;
+  uint32_t erase(const std::string& id) override;
   uint32_t keep_sent(const std::string& raw) override;
 
   // The identifier of a Maildir file name (exposed for the tests).

@@ -54,6 +54,10 @@ class Store {
   // Moves the message to the deleted-items folder.
   virtual uint32_t remove(const std::string& id) = 0;
 
+  // Deletes the message for good, leaving nothing in the deleted-items
+  // folder (for the private "IPC." messages a program saves for itself).
+  virtual uint32_t erase(const std::string& id) = 0;
+
   // Keeps a copy of a message that was sent.
   virtual uint32_t keep_sent(const std::string& raw) = 0;
 

@@ -135,6 +135,11 @@ TEST_F(Imap, DeleteMovesToTrashAndTheProbeLeavesNothingBehind) {
   EXPECT_EQ(lib->DeleteMail(session, 0, const_cast<char*>(probe.c_str()), 0, 0),
             (ULONG)SUCCESS_SUCCESS);
   EXPECT_TRUE(walk(0, "IPC.WhoAmI.Note").empty());
+  // A private "IPC." message goes for good: the trash holds only "gone".
+  in_trash = 0;
+  for (auto& [name, seen] : seen_on_disk()) in_trash += name.rfind(".Trash/", 0) == 0;
+  EXPECT_EQ(in_trash, 1);
+  EXPECT_EQ(seen_on_disk().size(), 2u);
 }
 
 TEST_F(Imap, CertificatesAreChecked) {
