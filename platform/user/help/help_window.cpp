@@ -249,7 +249,11 @@ Viewer* open_viewer(const std::string& path, HelpFile file) {
     place_children(raw);
   }
   Viewer* v = g_viewer.get();
-  if (v->path != path) v->history.clear();
+  if (v->path != path) {
+    // Another file's topics and links mean nothing in this one.
+    v->history.clear();
+    v->topic = Topic{};
+  }
   v->path = path;
   v->file = std::move(file);
   SetWindowText(v->frame, v->file.title.empty() ? "Help" : v->file.title.c_str());

@@ -297,6 +297,10 @@ TEST_F(MenusE2E, HelpIndexOpensTheHelpWindowAndF1InAboutOpensItsTopic) {
   ASSERT_TRUE(WaitWindow("About Post Bell")) << p.Stderr();
   EXPECT_EQ(Text("About Post Bell", 117), "Post Bell\n");
   EXPECT_EQ(Text("About Post Bell", 118), "Version 1.6 (16)\n");
+  // Centred over the main window.
+  e2e::ListedWindow main = Find("Postbell"), about = Find("About Post Bell");
+  EXPECT_NEAR(about.x + about.width / 2, main.x + main.width / 2, 2);
+  EXPECT_NEAR(about.y + about.height / 2, main.y + main.height / 2, 2);
   Keys("About Post Bell", "f1");
   EXPECT_TRUE(WaitText("PbHelp", kTopicPane, "About Post Bell")) << Text("PbHelp", kTopicPane);
   Keys("About Post Bell", "return");

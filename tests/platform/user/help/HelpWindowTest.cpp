@@ -201,6 +201,19 @@ TEST_F(HelpWindowTest, AClickOnALinkFollowsItAndLongTopicsScrollByKeys) {
   EXPECT_EQ(GetScrollPos(pane, SB_VERT), 0);
 }
 
+TEST_F(HelpWindowTest, BackNeverReturnsToATopicOfAnotherFile) {
+  std::string other = Write("other.hlp", "POSTBELL HELP 1\n== o | Other Contents\nOther text.\n");
+  ASSERT_TRUE(WinHelp(nullptr, kFixture.c_str(), HELP_INDEX, 0));
+  ASSERT_TRUE(WinHelp(nullptr, kFixture.c_str(), HELP_CONTEXT, 0x20064));
+  Pump();
+  Key(VK_BACK);  // within one file, Back works
+  EXPECT_EQ(Shown(), "Test Contents");
+  ASSERT_TRUE(WinHelp(nullptr, other.c_str(), HELP_INDEX, 0));
+  Pump();
+  Key(VK_BACK);
+  EXPECT_EQ(Shown(), "Other Contents") << "the fixture's topic, whose links lead nowhere in this file";
+}
+
 struct Image {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
