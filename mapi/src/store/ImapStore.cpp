@@ -232,8 +232,19 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) 
   else
     key = simple_key(query.unread_only ? MAILIMAP_SEARCH_KEY_UNSEEN : MAILIMAP_SEARCH_KEY_ALL);
   clist* found = nullptr;
+  uint32_t exists_before = m_imap->imap_selection_info ? m_imap->imap_selection_info->sel_exists : 0;
   command();
   int rc = mailimap_uid_search(m_imap, nullptr, key, &found);
+  // Messages that arrived since the last command are announced at the end
+  // of this one ("* n EXISTS" after "* SEARCH"), so the search did not see
+  // them: a check made the moment new mail is reported would miss it.
+  if (rc == MAILIMAP_NO_ERROR && m_imap->imap_selection_info &&
+      m_imap->imap_selection_info->sel_exists != exists_before) {
+    mailimap_search_result_free(found);
+    found = nullptr;
+    command();
+    rc = mailimap_uid_search(m_imap, nullptr, key, &found);
+  }
   mailimap_search_key_free(key);
   uint32_t code = result(rc);
   if (code != SUCCESS_SUCCESS) return code;

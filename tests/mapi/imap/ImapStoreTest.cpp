@@ -216,5 +216,26 @@ TEST_F(Imap, ServerGoneMidWalkGivesNetworkFailureAndComesBack) {
   EXPECT_EQ(subject_of(a), "a");
 }
 
+// Dovecot announces a message that another client delivered since our
+// last command only at the end of the next one ("* SEARCH ..." first,
+// then "* n EXISTS"): a walk started the moment new mail is reported
+// searched without it and missed the message until the next check.
+TEST_F(Imap, MessageDeliveredElsewhereJustBeforeAWalkIsFoundByIt) {
+  profile("127.0.0.1", "none", "");
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("first", true);
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a}));
+  // Another session, with a connection of its own, files a message.
+  LHANDLE mine = session;
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  LHANDLE other = session;
+  ASSERT_NE(other, mine);
+  std::string b = save("second", true);
+  lib->Logoff(other, 0, 0, 0);
+  session = mine;
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, b}));
+}
+
 }  // namespace
 }  // namespace mapitest
+
