@@ -13,6 +13,7 @@
 #include "alerts/CPbellDoc.h"
 #include "app/AppGlobals.h"
 #include "app/StartupOptions.h"
+#include "app/StoreWatcher.h"
 #include "app/settings/AppSettings.h"
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
@@ -172,10 +173,12 @@ BOOL CPbellApp::InitInstance() {
     return FALSE;
   }
   if (AppSettings.Hide) ShowWindow(hMainWnd, SW_HIDE);
+  StartStoreWatcher();
   return TRUE;
 }
 
 int CPbellApp::ExitInstance() {
+  StopStoreWatcher();
   if (m_atomClass) UnregisterClass(m_pszAppName, m_hInstance);
   if (m_hInstanceClaim) CloseHandle(m_hInstanceClaim);
   m_hInstanceClaim = nullptr;

@@ -104,6 +104,37 @@ class MailClientE2E : public ::testing::Test {
       if (w.title == title) return true;
     return false;
   }
+  // Waits until `count` windows carry the title.
+  static bool WaitWindowsTitled(const std::string& title, size_t count, int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      size_t n = 0;
+      for (const e2e::ListedWindow& w : e2e::ListWindows()) n += w.title == title ? 1 : 0;
+      if (n >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The store watchers among the children of pid.
+  static std::vector<pid_t> WatchersOf(pid_t parent) {
+    std::vector<pid_t> out;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(e.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      size_t close = line.rfind(')');
+      size_t open = line.find('(');
+      if (close == std::string::npos || open == std::string::npos) continue;
+      std::string comm = line.substr(open + 1, close - open - 1);
+      std::istringstream rest(line.substr(close + 2));
+      char state;
+      pid_t ppid = 0;
+      rest >> state >> ppid;
+      if (ppid == parent && comm == "postbell-watch" && state != 'Z') out.push_back(std::stoi(name));
+    }
+    return out;
+  }
 
   pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "mail client end-to-end test"};
@@ -216,6 +247,47 @@ TEST_F(MailClientE2E, HostileIdentifierFromTheMailClientStaysInert) {
   EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30)) << e2e::MainTitle();
   EXPECT_EQ(PostbellPids(), first);
   EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(MailClientE2E, DeliveryIntoTheMaildirGivesItsPopupThroughTheWatcherAlone) {
+  WriteSettings("Setup=1\nPopup=yes\nMailExit=1\n");
+  AddMessage(1);
+  Process& p = StartPostbell();
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << p.Stderr();
+  ASSERT_TRUE(WaitWindowsTitled("Mail For Me", 1, 10));  // the pop-ups name the one recipient
+  std::vector<pid_t> watchers = WatchersOf(p.pid);
+  ASSERT_EQ(watchers.size(), 1u) << p.Stderr();
+  // Past the start phase; then a delivery agent's tmp/ and rename.
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  std::string name = "1798000000.M2.host";
+  e2e::WriteMessage(maildir_ + "/tmp/" + name, 2);
+  fs::rename(maildir_ + "/tmp/" + name, maildir_ + "/new/" + name);
+  EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30)) << e2e::MainTitle() << p.Stderr();
+  EXPECT_TRUE(WaitWindowsTitled("Mail For Me", 2, 10)) << "no pop-up for the delivered message";
+
+  // The watcher ends with the notifier.
+  Process& exit = Start(pb::test::BinDir() + "/postbell", {"-d", "Exit"});
+  EXPECT_EQ(pb::test::WaitExit(&exit, 30), 0);
+  EXPECT_GE(pb::test::WaitExit(&p, 60), 0) << "the notifier did not end";
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = kill(watchers[0], 0) != 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(gone) << "the watcher outlived the notifier";
+}
+
+TEST_F(MailClientE2E, WithWatchOffADeliveryHookStillChecksAtOnce) {
+  WriteSettings("Setup=1\nWatch=0\n");
+  AddMessage(1);
+  Process& p = StartPostbell();
+  ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << p.Stderr();
+  EXPECT_TRUE(WatchersOf(p.pid).empty()) << "a watcher although Watch is 0";
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  AddMessage(2);
+  Process& hook = Start(pb::test::BinDir() + "/postbell-notify", {});
+  EXPECT_EQ(pb::test::WaitExit(&hook, 30), 0) << hook.Stderr();
+  EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30)) << e2e::MainTitle();
 }
 
 }  // namespace
