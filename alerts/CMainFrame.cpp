@@ -18,6 +18,7 @@
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
 #include "mailext/MailActivation.h"
+#include "read/ReadWindows.h"
 #include "resources/resource.h"
 #include "win/ctl3d.h"
 #include "win/wingdi.h"
@@ -130,9 +131,8 @@ void set_menu_marks(HWND hwnd) {
 }
 
 // The read window whose reply dialog is open, given the focus; null when
-// there is none. No read window can be open yet (they come with the read
-// window itself), so this finds none.
-HWND focus_replying_read_window() { return nullptr; }
+// there is none.
+HWND focus_replying_read_window() { return FocusReplyingReadWindow(); }
 
 // bExitNoConfirm as it was before a session end set it, for a session end
 // that another window refused.
@@ -307,6 +307,9 @@ void CMainFrame::OnEndSession(BOOL bEnding) {
 
 void CMainFrame::OnDestroy() {
   ::KillTimer(m_hWnd, kCheckTimerId);
+  // The read windows go while the session is still there: their messages
+  // are released and their attachment files deleted before the logoff.
+  CloseAllReadWindows();
   if (MapiFns.MAPILogoff && bLoggedOn == 1) MailLogoff();
   if (bCtl3dRegistered) Ctl3dUnregister(AfxGetInstanceHandle());
   AppProfile().WriteProfileString(szSettingsSection, "Popup", AppSettings.bPopup ? "Yes" : "No");

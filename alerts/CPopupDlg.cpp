@@ -22,6 +22,9 @@
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
 #include "mail/MsgTable.h"
+#include "read/CReadDoc.h"
+#include "read/CReadMsg.h"
+#include "read/ReadWindows.h"
 #include "resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CPopupDlg, CDialog)
@@ -40,8 +43,6 @@ namespace {
 
 int g_live = 0;
 
-// The read window's document template: the application's second one.
-constexpr int kReadTemplateIndex = 1;
 // A remind countdown is a signed 16-bit tick count.
 constexpr long kMaxRemindTicks = 32767;
 
@@ -73,15 +74,6 @@ void hide_item(CWnd* dlg, int id) {
 bool item_shown(const CWnd* dlg, int id) {
   HWND h = ::GetDlgItem(dlg->m_hWnd, id);
   return h && (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE);
-}
-
-int count_docs(CDocTemplate* t) {
-  int n = 0;
-  for (POSITION pos = t->GetFirstDocPosition(); pos;) {
-    t->GetNextDoc(pos);
-    ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -335,23 +327,20 @@ void CPopupDlg::OnRead() {
     MessageBox("Could not read the message", nullptr, MB_OK);
     return;
   }
-  CWinApp* app = AfxGetApp();
-  CDocTemplate* read_template = app ? app->GetDocTemplate(kReadTemplateIndex) : nullptr;
-  int before = read_template ? count_docs(read_template) : 0;
+  size_t before = aReadWindows.size();
   // The application's New command opens a read window once the main
   // window is open.
-  if (app) app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
-  if (!read_template || count_docs(read_template) <= before) {
+  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  if (aReadWindows.size() <= before) {
     MessageBox("Could not create read window.", nullptr, MB_OK);
     return;
   }
-  CDocument* doc = nullptr;
-  for (POSITION pos = read_template->GetFirstDocPosition(); pos;) doc = read_template->GetNextDoc(pos);
-  POSITION vpos = doc ? doc->GetFirstViewPosition() : nullptr;
-  CView* view = vpos ? doc->GetNextView(vpos) : nullptr;
-  CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-  if (!frame) return;
+  CReadMsg* frame = aReadWindows.back();
+  auto* doc = static_cast<CReadDoc*>(frame->GetActiveDocument());
+  if (!doc) return;
   HWND read_window = frame->m_hWnd;
+  doc->LoadMessage(key);
+  frame->ShowHeader();
   doc->SetModifiedFlag(FALSE);
   int i = FindMsgRecord(key);
   if (i >= 0) {

@@ -10,10 +10,6 @@
 // its flags, and the next tick of the check cycle acts on them. The object
 // lives from its construction, which makes and shows the window at once,
 // until the window is destroyed: it deletes itself then.
-//
-// Not built yet: the read window loads no message, so Read opens an empty
-// read window, and the message stays unread in the store (the caption
-// keeps its count until the next scan).
 #pragma once
 
 #include "CDialog.h"

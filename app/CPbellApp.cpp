@@ -19,6 +19,8 @@
 #include "mail/MapiBinding.h"
 #include "mailext/MailActivation.h"
 #include "read/CReadDoc.h"
+#include "read/CReadMsg.h"
+#include "read/CReadView.h"
 #include "resources/resource.h"
 #include "win/ctl3d.h"
 #include "win/winreg.h"

@@ -111,10 +111,11 @@ RECT du_rect(HWND dlg, int x, int y, int cx, int cy) {
   return r;
 }
 
+constexpr char kOwnerClass[] = "PbRenderOwner";
+
 class ResRenderedDialogs : public ResDialogRenderTest {
  protected:
   void SetUp() override {
-    static const char kOwnerClass[] = "PbRenderOwner";
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = kOwnerClass;
@@ -129,9 +130,23 @@ class ResRenderedDialogs : public ResDialogRenderTest {
     if (m_owner) DestroyWindow(m_owner);
   }
 
+  // A child template (a form that lives inside a frame) is shown in a
+  // bare pop-up of its own size, which is what the desktop then draws.
   HWND open(int id) {
-    HWND dlg = CreateDialogParam(nullptr, MAKEINTRESOURCE(id), m_owner, quiet_dialog_proc, 0);
+    const plat::res::DialogTemplate* t = plat::res::FindDialog(nullptr, id);
+    HWND parent = m_owner;
+    if (t && (t->style & WS_CHILD)) {
+      m_host = CreateWindow(kOwnerClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+      parent = m_host;
+    }
+    HWND dlg = CreateDialogParam(nullptr, MAKEINTRESOURCE(id), parent, quiet_dialog_proc, 0);
     if (dlg == nullptr) return nullptr;
+    if (m_host) {
+      RECT wr;
+      GetWindowRect(dlg, &wr);
+      SetWindowPos(dlg, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      MoveWindow(m_host, 0, 0, wr.right - wr.left, wr.bottom - wr.top, TRUE);
+    }
     ShowWindow(dlg, SW_SHOWNORMAL);
     UpdateWindow(dlg);
     pump();
@@ -140,7 +155,7 @@ class ResRenderedDialogs : public ResDialogRenderTest {
 
   Image render(HWND dlg, int id) {
     Image img;
-    plat::drv::WinId wid = plat::user::IdFromWindow(dlg);
+    plat::drv::WinId wid = plat::user::IdFromWindow(m_host ? m_host : dlg);
     EXPECT_TRUE(pb::headless::Pixels(wid, &img.px, &img.width, &img.height)) << "dialog " << id;
     EXPECT_TRUE(pb::headless::SavePng(wid, m_renders + "/dialog_" + std::to_string(id) + ".png"));
     RECT wr;
@@ -151,7 +166,15 @@ class ResRenderedDialogs : public ResDialogRenderTest {
     return img;
   }
 
+  // The dialog and its host, if it has one.
+  void close(HWND dlg) {
+    DestroyWindow(dlg);
+    if (m_host) DestroyWindow(m_host);
+    m_host = nullptr;
+  }
+
   HWND m_owner = nullptr;
+  HWND m_host = nullptr;  // the pop-up a child template is shown in
   std::string m_renders;
 };
 
@@ -221,7 +244,7 @@ TEST_F(ResRenderedDialogs, EveryTemplateRendersWithItsControlsInPlace) {
         EXPECT_GT(dark_pixels(img, r), 5) << "no text drawn for \"" << item.text << "\"";
       }
     }
-    DestroyWindow(dlg);
+    close(dlg);
     pump();
   }
 }

@@ -274,7 +274,7 @@ TEST_F(PopupE2E, ReadOpensAReadWindowInPlaceOfThePopup) {
   ASSERT_TRUE(Click(Popups()[0].w.handle, 114));
   EXPECT_TRUE(WaitUntil([] {
     for (const ListedWindow& w : e2e::ListWindows())
-      if (w.visible && w.cls != "Postbell" && w.cls != "#32770" && w.title.rfind("Postbell - Postbell", 0) == 0)
+      if (w.visible && w.cls != "Postbell" && w.cls != "#32770" && w.title == "Postbell1 - Message 1")
         return true;
     return false;
   })) << pb::test::RunDesktopctl({"list"}).out;

@@ -1,0 +1,92 @@
+#include "read/CReadView.h"
+
+#include "CCmdUI.h"
+#include "CClientDC.h"
+#include "CFrameWnd.h"
+#include "afxmsg.h"
+#include "read/CReadDoc.h"
+#include "read/ComposeReply.h"
+#include "resources/resource.h"
+
+IMPLEMENT_DYNCREATE(CReadView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CReadView, CScrollView)
+ON_WM_SIZE()
+ON_COMMAND(ID_READ_REPLY_SENDER, OnReplySender)
+ON_COMMAND(ID_READ_REPLY_ALL, OnReplyAll)
+ON_UPDATE_COMMAND_UI(ID_READ_REPLY_SENDER, OnUpdateReply)
+ON_UPDATE_COMMAND_UI(ID_READ_REPLY_ALL, OnUpdateReply)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kMeasureBody = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+constexpr UINT kMeasureLine = kMeasureBody | DT_SINGLELINE;
+constexpr UINT kDrawBody = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+
+}  // namespace
+
+CReadDoc* CReadView::GetReadDoc() const { return static_cast<CReadDoc*>(GetDocument()); }
+
+void CReadView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  UpdateScrollSizes();
+}
+
+void CReadView::OnUpdate(CView*, LPARAM, CObject*) {
+  CReadDoc* doc = GetReadDoc();
+  const MapiMessage* msg = doc ? doc->m_lpMessage : nullptr;
+  if (!m_bTitleSet && msg && msg->lpszSubject && *msg->lpszSubject) {
+    if (CFrameWnd* frame = GetParentFrame()) {
+      m_bTitleSet = 1;
+      CString caption = doc->GetTitle();
+      caption += " - ";
+      caption += msg->lpszSubject;
+      frame->SetWindowText(caption);
+    }
+  }
+  UpdateScrollSizes();
+}
+
+void CReadView::OnSize(UINT nType, int cx, int cy) {
+  CScrollView::OnSize(nType, cx, cy);
+  UpdateScrollSizes();
+}
+
+void CReadView::UpdateScrollSizes() {
+  CReadDoc* doc = GetReadDoc();
+  if (!doc || !m_hWnd) return;
+  ::GetClientRect(m_hWnd, &m_rcText);
+  if (m_rcText.right > 2) m_rcText.right -= 4;
+  RECT page = m_rcText, line = m_rcText;
+  std::string_view body = doc->BodyText();
+  if (doc->m_text.GetSize() > 0) {
+    CClientDC dc(this);
+    dc.DrawText(body.data(), int(body.size()), &m_rcText, kMeasureBody);
+    int h = dc.DrawText("Wg", 2, &line, kMeasureLine);
+    SIZE total{m_rcText.right - m_rcText.left, m_rcText.bottom - m_rcText.top};
+    int page_h = page.bottom - page.top;
+    SIZE page_size{page.right - page.left, h > 0 ? page_h - page_h % h : 0};
+    SIZE line_size{line.right - line.left, h};
+    if (total.cx > 0 && total.cy > 0 && page_size.cx > 0 && page_size.cy > 0 && line_size.cx > 0 &&
+        line_size.cy > 0) {
+      SetScrollSizes(MM_TEXT, total, page_size, line_size);
+      return;
+    }
+  }
+  SetScrollSizes(MM_TEXT, SIZE{100, 100});
+}
+
+void CReadView::OnDraw(CDC* pDC) {
+  CReadDoc* doc = GetReadDoc();
+  if (!doc || doc->m_text.GetSize() == 0) return;
+  std::string_view body = doc->BodyText();
+  RECT r = m_rcText;
+  pDC->DrawText(body.data(), int(body.size()), &r, kDrawBody);
+}
+
+void CReadView::OnReplySender() { ComposeReply(this, ReplyKind::Sender); }
+
+void CReadView::OnReplyAll() { ComposeReply(this, ReplyKind::All); }
+
+void CReadView::OnUpdateReply(CCmdUI* pCmdUI) { pCmdUI->Enable(ComposeReplyAvailable()); }

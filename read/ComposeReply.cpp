@@ -1,0 +1,5 @@
+#include "read/ComposeReply.h"
+
+BOOL ComposeReplyAvailable() { return FALSE; }
+
+BOOL ComposeReply(CReadView*, ReplyKind) { return FALSE; }

@@ -1,0 +1,461 @@
+// The read window in process on the headless desktop: opened by a
+// pop-up's Read over the real check cycle and the small fake store, whose
+// whole-message read hands out the messages set up here.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "AfxGlobals.h"
+#include "CDocTemplate.h"
+#include "CMultiDocTemplate.h"
+#include "CWinApp.h"
+#include "FakeStore.h"
+#include "afxres.h"
+#include "alerts/CPopupDlg.h"
+#include "alerts/PopupHandover.h"
+#include "app/AppGlobals.h"
+#include "app/settings/AppSettings.h"
+#include "headless_control.h"
+#include "headless_fixture.h"
+#include "mail/CheckCycle.h"
+#include "mail/MailSession.h"
+#include "mail/MapiBinding.h"
+#include "mail/MsgTable.h"
+#include "read/CReadDoc.h"
+#include "read/CReadHeaderForm.h"
+#include "read/CReadMsg.h"
+#include "read/CReadView.h"
+#include "read/ReadWindows.h"
+#include "resources/resource.h"
+#include "user/core/user_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReadTestApp : public CWinApp {
+ public:
+  ReadTestApp() : CWinApp("Postbell") {}
+  void OnNew() {
+    if (CDocTemplate* t = GetDocTemplate(0)) t->OpenDocumentFile(nullptr, TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReadTestApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW, OnNew)
+END_MESSAGE_MAP()
+ReadTestApp theTestApp;
+
+// What the whole-message read of one id hands out.
+struct FullMsg {
+  std::string subject = "Lunch", date = "1996/03/04 14:05", from = "Ann Example", note = "Hello.\n";
+  std::vector<std::pair<ULONG, std::string>> recips;  // class, name
+  struct File {
+    ULONG position;
+    std::string path, name;
+  };
+  std::vector<File> files;
+};
+
+// One handed-out message and the storage its pointers point into.
+struct Handed {
+  MapiMessage msg{};  // first, so that the message's address is this one's
+  FullMsg copy;
+  MapiRecipDesc orig{};
+  std::vector<MapiRecipDesc> recips;
+  std::vector<MapiFileDesc> files;
+};
+
+std::map<std::string, FullMsg> g_full;
+std::set<void*> g_handed;
+int g_full_reads = 0, g_full_frees = 0;
+FLAGS g_last_full_flags = 0xFFFF;
+LPMAPIREADMAIL g_envelope_read = nullptr;
+LPMAPIFREEBUFFER g_envelope_free = nullptr;
+
+ULONG read_mail(LHANDLE s, ULONG_PTR ui, char* id, FLAGS flags, ULONG r, lpMapiMessage* out) {
+  if (flags & MAPI_ENVELOPE_ONLY) return g_envelope_read(s, ui, id, flags, r, out);
+  ++g_full_reads;
+  g_last_full_flags = flags;
+  auto it = g_full.find(id);
+  if (it == g_full.end()) return MAPI_E_INVALID_MESSAGE;
+  auto* h = new Handed;
+  h->copy = it->second;
+  FullMsg& c = h->copy;
+  h->orig.ulRecipClass = MAPI_ORIG;
+  h->orig.lpszName = c.from.data();
+  for (auto& [cls, name] : c.recips) {
+    MapiRecipDesc d{};
+    d.ulRecipClass = cls;
+    d.lpszName = name.data();
+    h->recips.push_back(d);
+  }
+  for (auto& f : c.files) {
+    MapiFileDesc d{};
+    d.nPosition = f.position;
+    d.lpszPathName = f.path.empty() ? nullptr : f.path.data();
+    d.lpszFileName = f.name.empty() ? nullptr : f.name.data();
+    h->files.push_back(d);
+  }
+  h->msg.lpszSubject = c.subject.data();
+  h->msg.lpszNoteText = c.note.data();
+  h->msg.lpszDateReceived = c.date.data();
+  h->msg.lpOriginator = &h->orig;
+  h->msg.nRecipCount = ULONG(h->recips.size());
+  h->msg.lpRecips = h->recips.empty() ? nullptr : h->recips.data();
+  h->msg.nFileCount = ULONG(h->files.size());
+  h->msg.lpFiles = h->files.empty() ? nullptr : h->files.data();
+  if (!(flags & MAPI_PEEK)) fake::MarkRead(id);
+  g_handed.insert(h);
+  *out = &h->msg;
+  return SUCCESS_SUCCESS;
+}
+
+ULONG free_buffer(void* p) {
+  if (g_handed.erase(p)) {
+    ++g_full_frees;
+    delete static_cast<Handed*>(p);
+    return SUCCESS_SUCCESS;
+  }
+  return g_envelope_free(p);
+}
+
+class ReadWindows : public pb::test::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    static char empty_cmd[] = "";
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, empty_cmd, SW_SHOWNORMAL));
+    std::remove((desktop.WinDir() + "/POSTBELL.INI").c_str());
+    SetAppProfileName("POSTBELL.INI");
+    PrivateProfile profile("POSTBELL.INI");
+    AppSettings = AppSettingsRecord{};
+    LoadSettings(profile, 0);
+    AppSettings.bPopup = 1;
+    AppSettings.NoFocus = 0;
+    AppEnv = AppEnvRecord{};
+    AppEnv.bWin31 = 1;
+    ResetMsgTable();
+    ResetCheckCycle();
+    ResetMailSession();
+    fake::ResetStore();
+    g_envelope_read = MapiFns.MAPIReadMail;
+    g_envelope_free = MapiFns.MAPIFreeBuffer;
+    MapiFns.MAPIReadMail = read_mail;
+    MapiFns.MAPIFreeBuffer = free_buffer;
+    g_full.clear();
+    g_full_reads = g_full_frees = 0;
+    g_last_full_flags = 0xFFFF;
+    if (theTestApp.GetDocTemplateCount() == 0)
+      theTestApp.AddDocTemplate(new CMultiDocTemplate(IDR_READTYPE, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CReadMsg),
+                                                      RUNTIME_CLASS(CReadView)));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ReadTestMain";
+    RegisterClass(&wc);
+    hMainWnd = CreateWindowEx(0, "ReadTestMain", "Postbell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hMainWnd, nullptr);
+    nTimerPhase = 2;
+    char tmpl[] = "/tmp/pbread-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    scratch = tmpl;
+  }
+
+  void TearDown() override {
+    CloseAllReadWindows();
+    for (int i = 0; i < nMsgCount; ++i) ClosePopupOf(MsgRecordAt(i)->pPopup, "");
+    Pump();
+    EXPECT_TRUE(aReadWindows.empty());
+    EXPECT_TRUE(g_handed.empty()) << "messages not freed";
+    for (void* p : g_handed) delete static_cast<Handed*>(p);
+    g_handed.clear();
+    DestroyWindow(hMainWnd);
+    hMainWnd = nullptr;
+    ResetMsgTable();
+    theTestApp.OnIdle(1);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+  }
+
+  static void Pump() {
+    MSG msg;
+    for (int guard = 0; guard < 10000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (msg.message == WM_QUIT) break;
+      if (!theTestApp.PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+      }
+    }
+  }
+
+  static void Scan() {
+    bCheckNow = 1;
+    CheckMail();
+    Pump();
+  }
+
+  // A message in the store and its whole form; a scan gives it a pop-up,
+  // whose Read opens the window. Returns the new read window.
+  CReadMsg* ReadFromPopup(const std::string& id, const FullMsg& full) {
+    fake::AddMessage(id, full.from, full.subject);
+    g_full[id] = full;
+    Scan();
+    int i = nMsgCount - 1;
+    HWND dlg = i >= 0 ? PopupWindow(MsgRecordAt(i)->pPopup) : nullptr;
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return nullptr;
+    size_t before = aReadWindows.size();
+    PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDC_POP_READ, BN_CLICKED), LPARAM(GetDlgItem(dlg, IDC_POP_READ)));
+    Pump();
+    EXPECT_EQ(aReadWindows.size(), before + 1);
+    return aReadWindows.size() > before ? aReadWindows.back() : nullptr;
+  }
+
+  static std::string Text(HWND h) {
+    char buf[512] = "";
+    GetWindowText(h, buf, sizeof buf);
+    return buf;
+  }
+  static std::string Item(CReadMsg* w, int id) { return Text(GetDlgItem(w->m_pForm->m_hWnd, id)); }
+  static std::vector<std::string> ComboItems(HWND box) {
+    std::vector<std::string> out;
+    int n = int(SendMessage(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char buf[256] = "";
+      SendMessage(box, CB_GETLBTEXT, i, LPARAM(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  static CReadDoc* Doc(CReadMsg* w) { return static_cast<CReadDoc*>(w->GetActiveDocument()); }
+  static CReadView* View(CReadMsg* w) { return static_cast<CReadView*>(w->GetActiveView()); }
+  std::string MakeFile(const std::string& name) {
+    fs::path p = scratch / name;
+    std::ofstream(p) << "x";
+    return p.string();
+  }
+
+  fs::path scratch;
+};
+
+TEST_F(ReadWindows, ReadFromThePopupShowsTheWholeMessageAndMarksItRead) {
+  setenv("TZ", "UTC", 1);
+  FullMsg m;
+  m.recips = {{MAPI_TO, "Zoe"}, {MAPI_CC, "Carl"}, {MAPI_TO, "Bob"}, {MAPI_BCC, "Al"}, {MAPI_ORIG, "Orla"}};
+  m.note = "Dear Bob, see #.\nBye";
+  m.files = {{14, "", "plan.pdf"}};
+  CReadMsg* w = ReadFromPopup("id-1", m);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->m_pForm, nullptr);
+  EXPECT_EQ(g_full_reads, 1);
+  EXPECT_EQ(g_last_full_flags, FLAGS(0)) << "whole, files written, marked read";
+  EXPECT_FALSE(fake::S().msgs[0].unread);
+  EXPECT_EQ(Text(w->m_hWnd), std::string(Doc(w)->GetTitle()) + " - Lunch");
+  EXPECT_EQ(std::string(Doc(w)->GetTitle()).rfind("Postbell", 0), 0u);
+  EXPECT_EQ(Item(w, IDC_RH_FROM), "Ann Example");
+  EXPECT_EQ(Item(w, IDC_RH_TIME), "Monday, March 04, 1996,  14:05 PM");
+  EXPECT_EQ(Item(w, IDC_RH_SUBJECT), "Lunch");
+  HWND to = GetDlgItem(w->m_pForm->m_hWnd, IDC_RH_TO), copy = GetDlgItem(w->m_pForm->m_hWnd, IDC_RH_COPY);
+  EXPECT_EQ(ComboItems(to), (std::vector<std::string>{"Bob", "Zoe"}));
+  EXPECT_EQ(ComboItems(copy), (std::vector<std::string>{"Al", "Carl", "Orla"})) << "CC, BCC and originator";
+  EXPECT_EQ(SendMessage(to, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Text(to), "Bob") << "the first name in sorted order shows";
+  EXPECT_EQ(Doc(w)->BodyText(), "Dear Bob, see <<plan.pdf>>.\nBye");
+  EXPECT_FALSE(Doc(w)->IsModified());
+  EXPECT_TRUE(IsWindowVisible(w->m_pForm->m_hWnd));
+  EXPECT_EQ(MsgRecordAt(0)->bSuppressed, 1);
+  EXPECT_EQ(PopupWindow(MsgRecordAt(0)->pPopup), nullptr) << "the pop-up closed";
+  // The header band sits above the view, both across the client area.
+  RECT client, form, view;
+  GetClientRect(w->m_hWnd, &client);
+  GetWindowRect(w->m_pForm->m_hWnd, &form);
+  GetWindowRect(View(w)->m_hWnd, &view);
+  EXPECT_EQ(form.right - form.left, client.right);
+  EXPECT_EQ(view.top, form.top + w->m_rcForm.bottom);
+  EXPECT_EQ(view.bottom - view.top, client.bottom - w->m_rcForm.bottom);
+}
+
+TEST_F(ReadWindows, OnlyToRecipientsLeaveTheCopyBoxEmptyAndAnEmptySubjectKeepsTheCaption) {
+  FullMsg m;
+  m.subject = "";
+  m.recips = {{MAPI_TO, "Bob"}};
+  CReadMsg* w = ReadFromPopup("id-1", m);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(ComboItems(GetDlgItem(w->m_pForm->m_hWnd, IDC_RH_COPY)).empty());
+  EXPECT_EQ(Text(w->m_hWnd), "Postbell - " + std::string(Doc(w)->GetTitle())) << "the framework's caption";
+}
+
+TEST_F(ReadWindows, EveryWindowOpenedTakesTheNextNumberAlsoAfterTheFirstClosed) {
+  CReadMsg* first = ReadFromPopup("id-1", FullMsg{});
+  ASSERT_NE(first, nullptr);
+  std::string title(Doc(first)->GetTitle());
+  ASSERT_EQ(title.rfind("Postbell", 0), 0u);
+  int n = std::atoi(title.c_str() + 8);
+  ASSERT_GT(n, 0);
+  first->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  Pump();
+  ASSERT_TRUE(aReadWindows.empty());
+  FullMsg m;
+  m.subject = "Second";
+  CReadMsg* second = ReadFromPopup("id-2", m);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Text(second->m_hWnd), "Postbell" + std::to_string(n + 1) + " - Second");
+}
+
+TEST_F(ReadWindows, ClosingDeletesTheAttachmentFilesAndNothingElse) {
+  FullMsg m;
+  std::string a = MakeFile("a.txt"), b = MakeFile("b.bin"), other = MakeFile("other");
+  m.files = {{ULONG(-1), a, "a.txt"}, {ULONG(-1), b, ""}, {ULONG(-1), "", "named-only"}};
+  CReadMsg* w = ReadFromPopup("id-1", m);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Doc(w)->m_bHasAttachments, 1);
+  EXPECT_EQ(Doc(w)->BodyText(), "Hello.\n<<" + a + ">><<" + b + ">><<named-only>>");
+  EXPECT_TRUE(fs::exists(a) && fs::exists(b)) << "the files live while the window is open";
+  w->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  Pump();
+  EXPECT_TRUE(aReadWindows.empty());
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(g_full_frees, 1);
+}
+
+TEST_F(ReadWindows, TheMainWindowClosingClosesEveryReadWindowAndDeletesTheirFiles) {
+  FullMsg m1, m2;
+  std::string a = MakeFile("a"), b = MakeFile("b");
+  m1.files = {{ULONG(-1), a, ""}};
+  m2.files = {{0, b, ""}};
+  ASSERT_NE(ReadFromPopup("id-1", m1), nullptr);
+  ASSERT_NE(ReadFromPopup("id-2", m2), nullptr);
+  ASSERT_EQ(aReadWindows.size(), 2u);
+  CloseAllReadWindows();
+  Pump();
+  EXPECT_TRUE(aReadWindows.empty());
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_EQ(g_full_frees, 2);
+}
+
+TEST_F(ReadWindows, AKeyNoLongerTrackedOrAFailedReadLoadsNothing) {
+  for (bool tracked : {false, true}) {
+    SCOPED_TRACE(tracked);
+    TearDown();
+    SetUp();
+    CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
+    ASSERT_NE(w, nullptr);
+    CReadDoc* doc = Doc(w);
+    int reads = g_full_reads;
+    // A second load into a fresh document of another window.
+    theTestApp.OnNew();
+    CReadMsg* w2 = aReadWindows.back();
+    ASSERT_NE(w2, w);
+    if (tracked) g_full.erase("id-1");  // the store no longer has it
+    Doc(w2)->LoadMessage(tracked ? MsgRecordAt(0)->szKey : "no such key");
+    w2->ShowHeader();
+    EXPECT_EQ(g_full_reads, reads + (tracked ? 1 : 0)) << "no read for a key not in the table";
+    EXPECT_EQ(Doc(w2)->m_lpMessage, nullptr);
+    EXPECT_EQ(Doc(w2)->m_text.GetSize(), 0);
+    EXPECT_EQ(Item(w2, IDC_RH_FROM), "") << "no header from an absent message";
+    EXPECT_EQ(Text(w2->m_hWnd), "Postbell - " + std::string(Doc(w2)->GetTitle()));
+    int mode;
+    SIZE total, page, line;
+    View(w2)->GetDeviceScrollSizes(mode, total, page, line);
+    EXPECT_EQ(total.cx, 100);
+    EXPECT_EQ(total.cy, 100) << "the empty body's fallback";
+    EXPECT_NE(doc->m_lpMessage, nullptr);
+  }
+}
+
+TEST_F(ReadWindows, TheKeysScrollTheWrappedBody) {
+  FullMsg m;
+  m.note.clear();
+  for (int i = 0; i < 200; ++i) m.note += "Line " + std::to_string(i) + " with words that wrap in a narrow window\n";
+  CReadMsg* w = ReadFromPopup("id-1", m);
+  ASSERT_NE(w, nullptr);
+  CReadView* v = View(w);
+  int mode;
+  SIZE total, page, line;
+  v->GetDeviceScrollSizes(mode, total, page, line);
+  RECT client;
+  GetClientRect(v->m_hWnd, &client);
+  ASSERT_GT(line.cy, 0);
+  EXPECT_GT(total.cy, 200 * line.cy - 1) << "every line measured";
+  EXPECT_LE(total.cx, client.right) << "wrapped to the view's width";
+  EXPECT_EQ(page.cy % line.cy, 0) << "a page of whole lines";
+  EXPECT_LE(client.bottom - page.cy, line.cy);
+  plat::drv::WinId id = plat::user::IdFromWindow(v->m_hWnd);
+  struct Step {
+    unsigned vk, mods;
+    int y;  // expected scroll position; -1: the bottom
+  } steps[] = {
+      {VK_DOWN, 0, line.cy},       {VK_NEXT, 0, line.cy + page.cy}, {VK_UP, 0, page.cy},
+      {VK_PRIOR, 0, 0},            {VK_END, plat::drv::kModControl, -1}, {VK_HOME, plat::drv::kModControl, 0},
+  };
+  SetFocus(v->m_hWnd);
+  for (const Step& s : steps) {
+    pb::headless::KeyPress(id, s.vk, s.mods);
+    Pump();
+    int want = s.y >= 0 ? s.y : total.cy - client.bottom;
+    EXPECT_EQ(v->GetScrollPosition().y, want) << s.vk;
+  }
+  // Left and Right go to the ends; a wrapped body has no width to scroll.
+  pb::headless::KeyPress(id, VK_RIGHT);
+  Pump();
+  EXPECT_EQ(v->GetScrollPosition().x, 0);
+}
+
+TEST_F(ReadWindows, ASizeTheUserDragsIsRememberedAndMaximisingIsNot) {
+  CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
+  ASSERT_NE(w, nullptr);
+  plat::drv::WinId id = plat::user::IdFromWindow(w->m_hWnd);
+  // Maximising sizes the window, but not through the Size command.
+  w->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  Pump();
+  w->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  Pump();
+  EXPECT_EQ(AppProfile().GetProfileString(szSettingsSection, "ReadWindowSize", ""), "");
+  // The Size command from the keyboard: two steps right and down, Enter.
+  for (unsigned vk : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}) pb::headless::KeyPress(id, vk);
+  w->SendMessage(WM_SYSCOMMAND, SC_SIZE);
+  Pump();
+  RECT client, outer;
+  GetClientRect(w->m_hWnd, &client);
+  GetWindowRect(w->m_hWnd, &outer);
+  std::string stored = AppProfile().GetProfileString(szSettingsSection, "ReadWindowSize", "");
+  EXPECT_EQ(stored, std::to_string(client.right) + "," + std::to_string(client.bottom));
+  // The next window opens with the pair as its outer size.
+  theTestApp.OnNew();
+  Pump();
+  RECT next;
+  GetWindowRect(aReadWindows.back()->m_hWnd, &next);
+  EXPECT_EQ(next.right - next.left, client.right);
+  EXPECT_EQ(next.bottom - next.top, client.bottom);
+  for (const char* bad : {"", "12", "x,y", "-5,300", "0,0"}) {
+    AppProfile().WriteProfileString(szSettingsSection, "ReadWindowSize", bad);
+    theTestApp.OnNew();
+    Pump();
+    GetWindowRect(aReadWindows.back()->m_hWnd, &next);
+    EXPECT_GT(next.right - next.left, 100) << "the default size for '" << bad << "'";
+  }
+}
+
+TEST_F(ReadWindows, TheReplyCommandsStayGreyWhileRepliesCannotBeWritten) {
+  CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
+  ASSERT_NE(w, nullptr);
+  HMENU compose = GetSubMenu(GetMenu(w->m_hWnd), 2);
+  w->SendMessage(WM_INITMENUPOPUP, WPARAM(compose), 2);
+  for (UINT id : {UINT(ID_READ_REPLY_SENDER), UINT(ID_READ_REPLY_ALL)})
+    EXPECT_TRUE(GetMenuState(compose, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+  HMENU file = GetSubMenu(GetMenu(w->m_hWnd), 0);
+  w->SendMessage(WM_INITMENUPOPUP, WPARAM(file), 0);
+  EXPECT_FALSE(GetMenuState(file, ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+}  // namespace
