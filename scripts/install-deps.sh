@@ -16,7 +16,7 @@ mode=${1:-test}
 run_packages=(
   build-essential cmake pkg-config ninja-build
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2
-  libgmime-3.0-dev libetpan-dev libgnutls28-dev
+  libgmime-3.0-dev libetpan-dev libgnutls28-dev libxml2-dev
   libasound2-dev libsndfile1-dev
   libx11-dev libxext-dev
 )

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "HtmlText.h"
 #include "LineEnds.h"
 #include "mapi.h"
 
@@ -152,7 +153,9 @@ std::string part_bytes(GMimePart* part) {
 // Walks the MIME tree in order, collecting the note text and attachments.
 class BodyWalker {
  public:
-  explicit BodyWalker(MessageContent* out) : m_out(out) {}
+  // text_wanted false: only the files are wanted (an envelope read), so
+  // HTML is not turned into text.
+  BodyWalker(MessageContent* out, bool text_wanted) : m_out(out), m_text_wanted(text_wanted) {}
 
   // top: obj is the whole body (or one rendering of it), where even a
   // text that is not plain counts as the note text.
@@ -175,7 +178,10 @@ class BodyWalker {
         walk(chosen, true);
         return;
       }
-      for (int i = 0; i < n; ++i) walk(g_mime_multipart_get_part(mp, i), false);
+      // A related whole (HTML with its pictures): its first part is the
+      // body, as if it stood alone.
+      bool related = ct != nullptr && g_mime_content_type_is_type(ct, "multipart", "related");
+      for (int i = 0; i < n; ++i) walk(g_mime_multipart_get_part(mp, i), top && related && i == 0);
       return;
     }
     if (GMIME_IS_MESSAGE_PART(obj)) {
@@ -202,7 +208,8 @@ class BodyWalker {
     // message; anything else that is not plain text is an attachment, with
     // or without a Content-Disposition.
     if (!attached && (plain || (text && top))) {
-      add_text(part);
+      bool html = ct != nullptr && g_mime_content_type_is_type(ct, "text", "html");
+      add_text(part, html);
       return;
     }
     Attachment a;
@@ -219,7 +226,8 @@ class BodyWalker {
   }
 
  private:
-  void add_text(GMimePart* part) {
+  // html: the part is HTML, shown as its text.
+  void add_text(GMimePart* part, bool html) {
     std::string t;
     if (GMIME_IS_TEXT_PART(part)) {
       t = owned_utf8(g_mime_text_part_get_text(GMIME_TEXT_PART(part)));
@@ -227,6 +235,7 @@ class BodyWalker {
       std::string raw = part_bytes(part);
       t = valid_utf8(raw.data(), static_cast<gssize>(raw.size()));
     }
+    if (html && m_text_wanted) t = html_to_text(t);
     // Text after attachments: each attachment waiting so far gets a
     // placeholder character of its own in the note text, on a line of its
     // own.
@@ -250,6 +259,7 @@ class BodyWalker {
   void add_attachment(Attachment a) { m_out->attachments.push_back(std::move(a)); }
 
   MessageContent* m_out;
+  bool m_text_wanted;
   size_t m_pending_from = 0;  // first attachment not yet given a position
 };
 
@@ -298,7 +308,7 @@ MessageContent parse_message(const std::string& raw, bool headers_only) {
   // can hold files: then the files are told (named and counted), without
   // their contents and without the text.
   if (headers_only && (body == nullptr || !GMIME_IS_MULTIPART(body))) return out;
-  BodyWalker walker(&out);
+  BodyWalker walker(&out, !headers_only);
   walker.walk(body, true);
   walker.finish();
   if (headers_only) {
