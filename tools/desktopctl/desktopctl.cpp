@@ -173,10 +173,12 @@ int cmd_answer(const std::string& dir, const std::string& button) {
   for (const char* b : kButtons) known |= strcasecmp(b, button.c_str()) == 0;
   if (!known) return fail("\"" + button + "\" is not a button: ok, cancel, yes, no, retry, abort or ignore");
   const Found* newest = nullptr;
-  std::vector<Found> windows = all_windows(dir);
+  std::vector<int> silent;
+  std::vector<Found> windows = all_windows(dir, &silent);
   for (const auto& f : windows)
     if (f.row.message_box && f.row.visible && (!newest || f.row.created_ns > newest->row.created_ns)) newest = &f;
-  if (!newest) return fail("no message box on the desktop");
+  if (!newest)
+    return fail("no message box on the desktop" + (silent.empty() ? "" : " (" + silent_text(silent) + ")"));
   return automate(dir, *newest, {"answer", button});
 }
 
@@ -186,11 +188,13 @@ int cmd_wait(const std::string& name, int seconds) {
   for (;;) {
     std::string error;
     Found f;
+    std::vector<int> silent;
     // The desktop itself may not exist yet when the program is still starting.
-    if (pb::desktop::PrepareFolder(dir, false, &error) && resolve(all_windows(dir), name, &f)) return 0;
+    if (pb::desktop::PrepareFolder(dir, false, &error) && resolve(all_windows(dir, &silent), name, &f)) return 0;
     if (std::chrono::steady_clock::now() >= deadline) {
       if (error.find("no desktop") == std::string::npos && !error.empty()) return fail(error);
-      return fail("no window \"" + name + "\" after " + std::to_string(seconds) + " seconds");
+      std::string why = silent.empty() ? "" : " (" + silent_text(silent) + ")";
+      return fail("no window \"" + name + "\" after " + std::to_string(seconds) + " seconds" + why);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

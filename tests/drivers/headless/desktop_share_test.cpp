@@ -215,6 +215,10 @@ TEST(DesktopShare, StaleAndHungSocketsDoNotHideLivePeers) {
   EXPECT_NE(r.out.find("\t\"Live\"\t"), std::string::npos);
   EXPECT_NE(r.err.find("process 999999991 did not answer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("999999990"), std::string::npos) << "a stale socket is no peer";
+  // A window not found may be one of the silent peer's: the error says so.
+  r = pb::test::RunDesktopctl({"wait", "Nothing", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("process 999999991 did not answer"), std::string::npos) << r.err;
   close(hung);
 }
 
