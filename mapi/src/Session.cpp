@@ -122,6 +122,15 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
                                   &entry);
   if (rc != SUCCESS_SUCCESS) return rc;
   MessageContent content = parse_message(raw, envelope);
+  // A store that knows the files without the body names them here.
+  std::vector<std::string> names;
+  if (envelope && content.attachments.empty() && m_store->envelope_files(id, &names)) {
+    for (std::string& n : names) {
+      Attachment a;
+      a.file_name = std::move(n);
+      content.attachments.push_back(std::move(a));
+    }
+  }
   std::vector<std::string> paths;
   if (!envelope && (flags & MAPI_SUPPRESS_ATTACH) == 0) {
     rc = m_attachments.write(content.attachments, &paths);

@@ -12,6 +12,7 @@
 #include "MimeReader.h"
 #include "mapi.h"
 #include "net/TlsLink.h"
+#include "store/ImapStructure.h"
 
 namespace pbmapi {
 
@@ -276,6 +277,8 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
   mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_internaldate());
   mailimap_section* section = whole ? mailimap_section_new(nullptr) : mailimap_section_new_header();
   mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_body_peek_section(section));
+  // With the headers comes the structure, which names the files.
+  if (!whole) mailimap_fetch_type_new_fetch_att_list_add(ft, mailimap_fetch_att_new_bodystructure());
   clist* answer = nullptr;
   command();
   int rc = mailimap_uid_fetch(m_imap, set, ft, &answer);
@@ -290,6 +293,8 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
     int64_t received = 0;
     std::string part;
     bool have_part = false;
+    std::vector<std::string> files;
+    bool have_structure = false;
     for (clistiter* i = clist_begin(att->att_list); i != nullptr; i = clist_next(i)) {
       auto* item = static_cast<mailimap_msg_att_item*>(clist_content(i));
       if (item->att_type == MAILIMAP_MSG_ATT_ITEM_DYNAMIC && item->att_data.att_dyn) {
@@ -311,6 +316,10 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
                       st->att_data.att_body_section->sec_length);
           have_part = true;
         }
+        if (st->att_type == MAILIMAP_MSG_ATT_BODYSTRUCTURE && st->att_data.att_bodystructure) {
+          files = files_of_structure(st->att_data.att_bodystructure);
+          have_structure = true;
+        }
       }
     }
     if (uid == 0 || !have_part) continue;
@@ -323,6 +332,8 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
     } else {
       k.headers = std::move(part);
       k.type = message_type_of(k.headers);
+      k.files = std::move(files);
+      k.files_known = have_structure;
     }
   }
   mailimap_fetch_list_free(answer);
@@ -400,6 +411,15 @@ uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* 
     entry->received = it->second.received;
   }
   return SUCCESS_SUCCESS;
+}
+
+bool ImapStore::envelope_files(const std::string& id, std::vector<std::string>* names) {
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return false;
+  auto it = m_known.find(uid);
+  if (it == m_known.end() || !it->second.files_known) return false;
+  *names = it->second.files;
+  return true;
 }
 
 uint32_t ImapStore::mark_read(const std::string& id) {

@@ -78,12 +78,17 @@ class ImapStore : public Store {
 
   LinkBudget* link_budget() override { return &m_budget; }
 
+  // The files as BODYSTRUCTURE told them when the headers were fetched.
+  bool envelope_files(const std::string& id, std::vector<std::string>* names) override;
+
  private:
   struct Known {
     std::string headers;   // the header part, empty until fetched
     int64_t received = 0;  // INTERNALDATE
     bool seen = false;
     std::string type;      // from the headers
+    std::vector<std::string> files;  // names of its files, from BODYSTRUCTURE
+    bool files_known = false;        // the structure came with the headers
   };
 
   uint32_t ensure_open();

@@ -65,6 +65,12 @@ class Store {
   // that a Simple MAPI call made of several operations has one total
   // time (net/LinkBudget.h); null for a local store.
   virtual LinkBudget* link_budget() { return nullptr; }
+
+  // The display names of a message's files, for an envelope read, when
+  // the store can tell them without reading the message's body (an IMAP
+  // store asks the server for the structure). False: it cannot, and the
+  // headers read for the envelope have to tell what they can.
+  virtual bool envelope_files(const std::string& /*id*/, std::vector<std::string>* /*names*/) { return false; }
 };
 
 }  // namespace pbmapi

@@ -236,6 +236,47 @@ TEST_F(Imap, MessageDeliveredElsewhereJustBeforeAWalkIsFoundByIt) {
   EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, b}));
 }
 
+TEST_F(Imap, EnvelopeReadsCountAndNameTheFilesFromTheStructure) {
+  profile("127.0.0.1", "none", "");
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  fs::path a = root / "plan.pdf", b = root / "caf\xC3\xA9 list.txt";
+  std::ofstream(a) << "%PDF";
+  std::ofstream(b) << "one\ntwo\n";
+  MapiFileDesc files[2] = {{0, 0, ULONG(-1), const_cast<char*>(a.c_str()), nullptr, nullptr},
+                           {0, 0, ULONG(-1), const_cast<char*>(b.c_str()), nullptr, nullptr}};
+  MapiRecipDesc to{0, MAPI_TO, const_cast<char*>("Someone"), const_cast<char*>("someone@example.org"), 0, nullptr};
+  MapiMessage m{};
+  m.lpszSubject = const_cast<char*>("with files");
+  m.lpszNoteText = const_cast<char*>("see the files");
+  m.flFlags = MAPI_UNREAD;
+  m.nRecipCount = 1;
+  m.lpRecips = &to;
+  m.nFileCount = 2;
+  m.lpFiles = files;
+  char id[512] = "";
+  ASSERT_EQ(lib->SaveMail(session, 0, &m, 0, 0, id), (ULONG)SUCCESS_SUCCESS);
+  std::string plain = save("no files", true);
+  // A new session learns of both in its walk, as the check cycle does.
+  lib->Logoff(session, 0, 0, 0);
+  session = 0;
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY).size(), 2u);
+  lpMapiMessage env = read(id, MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(env->nFileCount, 2u);
+  EXPECT_STREQ(env->lpFiles[0].lpszFileName, "plan.pdf");
+  EXPECT_STREQ(env->lpFiles[1].lpszFileName, "caf\xC3\xA9 list.txt");
+  EXPECT_EQ(env->lpFiles[0].lpszPathName, nullptr) << "no file written";
+  EXPECT_EQ(env->lpszNoteText, nullptr);
+  lib->FreeBuffer(env);
+  lpMapiMessage none = read(plain, MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->nFileCount, 0u);
+  lib->FreeBuffer(none);
+  EXPECT_TRUE(seen_on_disk().size() >= 2);
+  for (const auto& [name, seen] : seen_on_disk()) EXPECT_FALSE(seen) << name << ": envelope reads only peek";
+}
+
 }  // namespace
 }  // namespace mapitest
 
