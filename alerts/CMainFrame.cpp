@@ -274,6 +274,8 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CMainFrame::OnClose() {
+  // A reply being written keeps the program going: its window is shown.
+  if (focus_replying_read_window()) return;
   // Inside a logon or a wait the window must stay: the close is carried
   // out once they have returned.
   if (NestedLoop::DeferClose()) return;

@@ -76,6 +76,7 @@
 #define IDS_DLL_MISSING 99
 #define IDS_ASK_MAIL32 101
 #define IDS_WAIT_LONGER 154
+#define IDS_REPLY_CUT 156
 
 // --- commands ----------------------------------------------------------
 #define IDM_HELP_INDEX 32772

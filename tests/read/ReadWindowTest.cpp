@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +34,8 @@
 #include "read/CReadHeaderForm.h"
 #include "read/CReadMsg.h"
 #include "read/CReadView.h"
+#include "read/OwnAddress.h"
+#include "read/ReplyComposer.h"
 #include "read/ReadWindows.h"
 #include "resources/resource.h"
 #include "user/core/user_internal.h"
@@ -125,6 +129,34 @@ ULONG free_buffer(void* p) {
     return SUCCESS_SUCCESS;
   }
   return g_envelope_free(p);
+}
+
+// What one call of the send call was handed.
+struct SentReply {
+  FLAGS flags = 0;
+  HWND parent = nullptr;
+  std::string subject, note;
+  std::vector<std::pair<ULONG, std::string>> recips;  // class, name
+  ULONG files = 0;
+  int replying = -1;              // the read window's mark during the call
+  HWND found_replying = nullptr;  // what the main window's close would find
+};
+std::vector<SentReply> g_replies;
+ULONG g_reply_result = SUCCESS_SUCCESS;
+
+ULONG send_reply(LHANDLE, ULONG_PTR ui, lpMapiMessage m, FLAGS flags, ULONG) {
+  SentReply r;
+  r.flags = flags;
+  r.parent = reinterpret_cast<HWND>(ui);
+  r.subject = m->lpszSubject ? m->lpszSubject : "";
+  r.note = m->lpszNoteText ? m->lpszNoteText : "";
+  for (ULONG i = 0; i < m->nRecipCount; ++i)
+    r.recips.push_back({m->lpRecips[i].ulRecipClass, m->lpRecips[i].lpszName ? m->lpRecips[i].lpszName : ""});
+  r.files = m->nFileCount;
+  r.replying = aReadWindows.empty() ? -1 : aReadWindows.back()->m_bReplying;
+  r.found_replying = FocusReplyingReadWindow();
+  g_replies.push_back(r);
+  return g_reply_result;
 }
 
 class ReadWindows : public pb::test::HeadlessFixture {
@@ -446,16 +478,152 @@ TEST_F(ReadWindows, ASizeTheUserDragsIsRememberedAndMaximisingIsNot) {
   }
 }
 
-TEST_F(ReadWindows, TheReplyCommandsStayGreyWhileRepliesCannotBeWritten) {
+TEST_F(ReadWindows, TheReplyCommandsAreOfferedWithASendCallAndGreyWithout) {
   CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
   ASSERT_NE(w, nullptr);
   HMENU compose = GetSubMenu(GetMenu(w->m_hWnd), 2);
-  w->SendMessage(WM_INITMENUPOPUP, WPARAM(compose), 2);
-  for (UINT id : {UINT(ID_READ_REPLY_SENDER), UINT(ID_READ_REPLY_ALL)})
-    EXPECT_TRUE(GetMenuState(compose, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+  LPMAPISENDMAIL send = MapiFns.MAPISendMail;
+  for (bool bound : {true, false}) {
+    MapiFns.MAPISendMail = bound ? send_reply : nullptr;
+    w->SendMessage(WM_INITMENUPOPUP, WPARAM(compose), 2);
+    for (UINT id : {UINT(ID_READ_REPLY_SENDER), UINT(ID_READ_REPLY_ALL)})
+      EXPECT_EQ((GetMenuState(compose, id, MF_BYCOMMAND) & MF_GRAYED) != 0, !bound) << id;
+  }
+  MapiFns.MAPISendMail = send;
   HMENU file = GetSubMenu(GetMenu(w->m_hWnd), 0);
   w->SendMessage(WM_INITMENUPOPUP, WPARAM(file), 0);
   EXPECT_FALSE(GetMenuState(file, ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// Replies go to a send call that records what it was handed and what the
+// program's state was while its dialog would be up.
+class Replies : public ReadWindows {
+ protected:
+  void SetUp() override {
+    ReadWindows::SetUp();
+    g_replies.clear();
+    g_reply_result = SUCCESS_SUCCESS;
+    saved_send_ = MapiFns.MAPISendMail;
+    MapiFns.MAPISendMail = send_reply;
+    pb::headless::ClearMessageBoxes();
+    pb::headless::SetDefaultMessageBoxAnswer(IDOK);
+    OwnIdentity = {};
+  }
+  void TearDown() override {
+    MapiFns.MAPISendMail = saved_send_;
+    pb::headless::SetDefaultMessageBoxAnswer(0);
+    OwnIdentity = {};
+    ReadWindows::TearDown();
+  }
+  // Jane is the user; the message went to her among others.
+  static FullMsg ToJane() {
+    FullMsg m;
+    m.note = "Shall we?\n";
+    m.recips = {{MAPI_TO, "Bob"}, {MAPI_TO, "Jane Doe"}, {MAPI_CC, "Cy"}, {MAPI_BCC, "Hid"}};
+    return m;
+  }
+  static void KnowJane() {
+    static char name[] = "jane doe", address[] = "jane@example.org";
+    OwnIdentity.lpszName = name;
+    OwnIdentity.lpszAddress = address;
+  }
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (auto& b : pb::headless::MessageBoxes()) out.push_back(b.caption + ": " + b.text);
+    return out;
+  }
+  LPMAPISENDMAIL saved_send_ = nullptr;
+};
+
+const char kJaneQuote[] =
+    "\n\n----------\nDate:\t\tMonday, March 04, 1996,  14:05 PM\nFrom:\t\tAnn Example"
+    "\nTo:\t\tBob;Jane Doe\nCopy:\t\tCy\nSubject: \tLunch\n\n\n";
+
+TEST_F(Replies, ReplyToAllHandsTheBuiltReplyToTheDialogThenClosesTheWindow) {
+  KnowJane();
+  CReadMsg* w = ReadFromPopup("id-1", ToJane());
+  ASSERT_NE(w, nullptr);
+  HWND view = View(w)->m_hWnd, frame = w->m_hWnd;
+  w->PostMessage(WM_COMMAND, ID_READ_REPLY_ALL);
+  Pump();
+  ASSERT_EQ(g_replies.size(), 1u);
+  const SentReply& r = g_replies[0];
+  EXPECT_EQ(r.flags, FLAGS(MAPI_DIALOG));
+  EXPECT_EQ(r.parent, view);
+  EXPECT_EQ(r.subject, "RE: Lunch");
+  EXPECT_EQ(r.note, std::string(kJaneQuote) + "Shall we?\n");
+  // The user's entry became the sender, in place; Bcc stays Bcc.
+  EXPECT_EQ(r.recips, (std::vector<std::pair<ULONG, std::string>>{
+                          {MAPI_TO, "Bob"}, {MAPI_TO, "Ann Example"}, {MAPI_CC, "Cy"}, {MAPI_BCC, "Hid"}}));
+  EXPECT_EQ(r.files, 0u);
+  // While the dialog was up the window was marked and the main window's
+  // close would have found it.
+  EXPECT_EQ(r.replying, 1);
+  EXPECT_EQ(r.found_replying, frame);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  // The reply was sent: the window has closed after the command.
+  EXPECT_TRUE(aReadWindows.empty());
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(FocusReplyingReadWindow(), nullptr);
+}
+
+TEST_F(Replies, ACancelledReplyKeepsTheWindowAndReplyToSenderGoesToTheSenderOnly) {
+  CReadMsg* w = ReadFromPopup("id-1", ToJane());
+  ASSERT_NE(w, nullptr);
+  g_reply_result = MAPI_USER_ABORT;
+  w->PostMessage(WM_COMMAND, ID_READ_REPLY_SENDER);
+  Pump();
+  ASSERT_EQ(g_replies.size(), 1u);
+  EXPECT_EQ(g_replies[0].recips, (std::vector<std::pair<ULONG, std::string>>{{MAPI_TO, "Ann Example"}}));
+  EXPECT_EQ(g_replies[0].subject, "RE: Lunch");
+  // No discovery and no removal message for a reply to the sender.
+  EXPECT_EQ(OwnIdentity.lpszAddress, nullptr);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  ASSERT_EQ(aReadWindows.size(), 1u);
+  EXPECT_EQ(w->m_bReplying, 0);
+  EXPECT_EQ(FocusReplyingReadWindow(), nullptr);
+  // The reply can be started again.
+  w->PostMessage(WM_COMMAND, ID_READ_REPLY_SENDER);
+  Pump();
+  EXPECT_EQ(g_replies.size(), 2u);
+  EXPECT_EQ(aReadWindows.size(), 1u);
+}
+
+TEST_F(Replies, WithTheUserUnknownTheSenderIsAddedAndTheUserIsTold) {
+  // The fake store saves no probe, so the user stays unknown.
+  AppSettings.ForceMAPI_TO = 1;
+  CReadMsg* w = ReadFromPopup("id-1", ToJane());
+  ASSERT_NE(w, nullptr);
+  w->PostMessage(WM_COMMAND, ID_READ_REPLY_ALL);
+  Pump();
+  ASSERT_EQ(g_replies.size(), 1u);
+  EXPECT_EQ(g_replies[0].recips,
+            (std::vector<std::pair<ULONG, std::string>>{
+                {MAPI_TO, "Bob"}, {MAPI_TO, "Jane Doe"}, {MAPI_TO, "Cy"}, {MAPI_TO, "Hid"}, {MAPI_TO, "Ann Example"}}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Reply: Could not automatically remove your name from the receipient list.\n"
+                            "Please delete your name from the receipients, if desired."});
+}
+
+TEST_F(Replies, AQuoteLongerThanTheDialogHoldsIsCutOnACharacterWithAMarker) {
+  KnowJane();
+  FullMsg big = ToJane();
+  big.note.clear();
+  while (big.note.size() < 3 * kReplyNoteLimit) big.note += "\xC3\xA9t\xC3\xA9 ";
+  CReadMsg* w = ReadFromPopup("id-1", big);
+  ASSERT_NE(w, nullptr);
+  w->PostMessage(WM_COMMAND, ID_READ_REPLY_ALL);
+  Pump();
+  ASSERT_EQ(g_replies.size(), 1u);
+  const std::string& note = g_replies[0].note;
+  const std::string marker = "\n\n[The rest of the message is not quoted: it is longer than a reply can hold.]\n";
+  ASSERT_GT(note.size(), marker.size());
+  EXPECT_EQ(note.substr(note.size() - marker.size()), marker);
+  EXPECT_LE(note.size() + std::count(note.begin(), note.end(), '\n'), kReplyNoteLimit);
+  std::string kept = note.substr(0, note.size() - marker.size());
+  EXPECT_EQ(big.note.compare(0, kept.size() - std::strlen(kJaneQuote), kept.substr(std::strlen(kJaneQuote))), 0);
+  EXPECT_NE(static_cast<unsigned char>(kept.back()) & 0xC0, 0x80u) << "cut inside a character";
+  EXPECT_NE(static_cast<unsigned char>(kept.back()), 0xC3u) << "cut inside a character";
 }
 
 }  // namespace
