@@ -103,6 +103,9 @@ uint32_t send_on(const Target& t, const SmtpJob& job, LinkBudget* budget) {
   s.command();
   if (mailsmtp_data(s.smtp) != MAILSMTP_NO_ERROR) return MAPI_E_FAILURE;
   std::string wire = to_crlf(job.message);
+  // The library ends the data with CR LF "." CR LF of its own: the
+  // message's own last line end would arrive as an extra empty line.
+  if (wire.size() >= 2 && wire.compare(wire.size() - 2, 2, "\r\n") == 0) wire.resize(wire.size() - 2);
   s.command();
   if (mailsmtp_data_message(s.smtp, wire.data(), wire.size()) != MAILSMTP_NO_ERROR)
     return MAPI_E_FAILURE;

@@ -72,4 +72,40 @@ TEST_F(Smtp, RefusedRecipientAndUnreachableServer) {
 }
 
 }  // namespace
+TEST_F(Smtp, MessageArrivesWithoutAnEmptyLineAddedAtItsEnd) {
+  use_port(server->port);
+  logon_default();
+  struct Case {
+    const char* subject;
+    const char* note;
+    const char* arrives;  // the end of the delivered text
+  };
+  const Case cases[] = {{"ends with a line end", "Last line.\n", "\nLast line.\n"},
+                        {"ends without one", "No line end", "\nNo line end\n"}};
+  size_t before = server->delivered(0).size();
+  for (const Case& c : cases) {
+    MapiRecipDesc r{0, MAPI_TO, const_cast<char*>("Reader"),
+                    const_cast<char*>("reader@example.test"), 0, nullptr};
+    MapiMessage m{};
+    m.lpszSubject = const_cast<char*>(c.subject);
+    m.lpszNoteText = const_cast<char*>(c.note);
+    m.nRecipCount = 1;
+    m.lpRecips = &r;
+    ASSERT_EQ(lib->SendMail(session, 0, &m, 0, 0), (ULONG)SUCCESS_SUCCESS);
+  }
+  auto got = server->delivered(before + 2);
+  for (const Case& c : cases) {
+    bool seen = false;
+    for (const fs::path& p : got) {
+      std::string text = slurp(p);
+      if (text.find(std::string("Subject: ") + c.subject + "\n") == std::string::npos) continue;
+      seen = true;
+      std::string end = c.arrives;
+      ASSERT_GE(text.size(), end.size());
+      EXPECT_EQ(text.substr(text.size() - end.size()), end) << c.subject << ":\n" << text;
+    }
+    EXPECT_TRUE(seen) << c.subject;
+  }
+}
+
 }  // namespace mapitest
