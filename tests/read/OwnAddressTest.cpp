@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "MapiTestSupport.h"
+#include "imap/DovecotServer.h"
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
 #include "read/OwnAddress.h"
@@ -19,7 +20,7 @@ int16_t bLoggedOn = 0;
 
 namespace {
 
-using mapitest::fs::path;
+
 
 class OwnAddress : public mapitest::MaildirWorld {
  protected:
@@ -122,6 +123,72 @@ TEST_F(OwnAddress, FailuresLeaveTheEntryAsItWasAndSaveNothingWhenLoggedOff) {
   EXPECT_EQ(DiscoverOwnAddress(&identity), 0);
   EXPECT_EQ(identity.lpszAddress, nullptr);
   EXPECT_EQ(probes(), std::vector<std::string>{});
+}
+
+// The same on a real Dovecot on loopback: the probes are gone from every
+// folder of the server's own Maildir, the trash included.
+class OwnAddressImap : public servertest::WithSuiteServer<imaptest::DovecotServer, mapitest::MaildirWorld> {
+ protected:
+  void SetUp() override {
+    MaildirWorld::SetUp();
+    ASSERT_TRUE(ready) << "the test IMAP server did not start";
+    write_profiles("[Defaults]\nDefaultProfile=Jane\n\n[Jane]\nStore=imap://" +
+                   imaptest::DovecotServer::user(1) + "@127.0.0.1:" + std::to_string(server->imap_port) +
+                   "/INBOX?tls=none\nName=Jane Doe\nAddress=jane@example.org\n");
+    ASSERT_EQ(lib->Logon(0, nullptr, const_cast<char*>(imaptest::DovecotServer::password().c_str()), 0, 0,
+                         &session),
+              (ULONG)SUCCESS_SUCCESS);
+    MapiFns.MAPIFindNext = lib->FindNext;
+    MapiFns.MAPIReadMail = lib->ReadMail;
+    MapiFns.MAPISaveMail = lib->SaveMail;
+    MapiFns.MAPIDeleteMail = lib->DeleteMail;
+    MapiFns.MAPIFreeBuffer = lib->FreeBuffer;
+    lhSession = session;
+    bLoggedOn = 1;
+  }
+  void TearDown() override {
+    bLoggedOn = 0;
+    lhSession = 0;
+    MaildirWorld::TearDown();
+  }
+  // Message files on the server, in any folder, and those holding a probe.
+  std::pair<int, int> server_files() const {
+    int all = 0, probes = 0;
+    std::error_code ec;
+    for (auto& e : std::filesystem::recursive_directory_iterator(server->maildir(1), ec)) {
+      std::string dir = e.path().parent_path().filename().string();
+      if (!e.is_regular_file() || (dir != "cur" && dir != "new")) continue;
+      ++all;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      probes += text.str().find("IPC.WhoAmI.Note") != std::string::npos;
+    }
+    return {all, probes};
+  }
+};
+
+TEST_F(OwnAddressImap, DiscoveryLeavesNoProbeOnTheServerAlsoAfterAKilledRun) {
+  // The user's mail, and a probe as a killed run left it.
+  MapiRecipDesc to{0, MAPI_TO, const_cast<char*>("Anybody"), nullptr, 0, nullptr};
+  MapiMessage m{};
+  m.lpszSubject = const_cast<char*>("Lunch");
+  m.lpszNoteText = const_cast<char*>("text");
+  m.nRecipCount = 1;
+  m.lpRecips = &to;
+  char id[512] = "";
+  ASSERT_EQ(lib->SaveMail(session, 0, &m, 0, 0, id), (ULONG)SUCCESS_SUCCESS);
+  m.lpszSubject = const_cast<char*>("WhoAmI message");
+  m.lpszMessageType = const_cast<char*>("IPC.WhoAmI.Note");
+  id[0] = '\0';
+  ASSERT_EQ(lib->SaveMail(session, 0, &m, 0, 0, id), (ULONG)SUCCESS_SUCCESS);
+  ASSERT_EQ(server_files(), std::make_pair(2, 1));
+
+  MapiRecipDesc identity = {};
+  ASSERT_EQ(DiscoverOwnAddress(&identity), 1);
+  EXPECT_STREQ(identity.lpszName, "Jane Doe");
+  EXPECT_STREQ(identity.lpszAddress, "jane@example.org");
+  EXPECT_EQ(server_files(), std::make_pair(1, 0));
 }
 
 }  // namespace
