@@ -6,9 +6,9 @@
 // The menu commands, the system-menu commands and the menu states are in
 // CMainFrameMenus.cpp.
 //
-// Not built yet: the option dialogs (Configuration, Setup, Alert Time,
-// Login, Popup Details), whose menu items stay greyed until they exist;
-// the read windows' part in closing (a reply dialog keeping the program
+// The option dialogs' commands are in CMainFrameOptions.cpp.
+//
+// Not built yet: the read windows' part in closing (a reply dialog keeping the program
 // open, the read windows closed with the frame).
 #pragma once
 
@@ -48,7 +48,12 @@ class CMainFrame : public CFrameWnd {
   void OnOptionsAlwaysOnTop();
   void OnUpdateOptionsAlwaysOnTop(CCmdUI* pCmdUI);
   void OnUpdateOptionsSetup(CCmdUI* pCmdUI);
-  void OnUpdateDialogMissing(CCmdUI* pCmdUI);
+  // The option dialogs (CMainFrameOptions.cpp), each run modally.
+  void OnOptionsConfiguration();
+  void OnOptionsSetup();
+  void OnOptionsAlertTime();
+  void OnOptionsLogin();
+  void OnOptionsPopupDetails();
   void OnHelpIndex();
   void OnAbout();
   void OnSaveIconPos();

@@ -54,17 +54,9 @@ void CMainFrame::OnUpdateOptionsAlwaysOnTop(CCmdUI* pCmdUI) {
   pCmdUI->SetCheck(AppSettings.AlwaysOnTop ? 1 : 0);
 }
 
-// The setup and uninstall dialogs are not in the program yet: the item
-// shows whether mail activation is installed, and cannot be chosen.
-void CMainFrame::OnUpdateOptionsSetup(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(FALSE);
-  pCmdUI->SetCheck(AppEnv.bMailActivation ? 1 : 0);
-}
-
-// Configuration, Alert Time, Login and Popup Details open dialogs the
-// program does not have yet; their items stay greyed rather than do
-// nothing when chosen.
-void CMainFrame::OnUpdateDialogMissing(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+// The check mark shows whether mail activation is in force; the command
+// then offers to remove it.
+void CMainFrame::OnUpdateOptionsSetup(CCmdUI* pCmdUI) { pCmdUI->SetCheck(AppEnv.bMailActivation ? 1 : 0); }
 
 void CMainFrame::OnHelpIndex() {
   if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_INDEX);

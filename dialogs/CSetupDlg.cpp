@@ -1,8 +1,7 @@
 #include "dialogs/CSetupDlg.h"
 
-#include <string>
-
 #include "AfxGlobals.h"
+#include "CString.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "mailext/MailActivation.h"
@@ -12,27 +11,25 @@ BEGIN_MESSAGE_MAP(CSetupDlg, CDialog)
 ON_BN_CLICKED(IDC_SETUP_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-namespace {
-
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
-
-}  // namespace
-
 CSetupDlg::CSetupDlg(CWnd* pParent) : CDialog(IDD_SETUP, pParent) {}
 
 void CSetupDlg::OnOK() {
-  InstallMailActivation();
-  ::MessageBox(m_hWnd,
-               load_string(IDS_SETUP_DONE,
-                           "You must re-start Mail for the modification to take effect..\n\nTo remove the "
-                           "modification, select the Options/Setup menu.")
-                   .c_str(),
-               load_string(IDS_UNINSTALL_CAPTION, "Uninstall").c_str(), MB_ICONINFORMATION);
+  if (!InstallMailActivation()) {
+    // Telling the user to re-start Mail would promise an entry that is not
+    // there: nothing changes, and the dialog ends as if No was chosen.
+    CString text;
+    text.LoadString(IDS_MAILINI_NOT_WRITTEN);
+    ::MessageBox(m_hWnd, text, szAppTitle, MB_OK | MB_ICONWARNING);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  CString text, caption;
+  text.LoadString(IDS_SETUP_DONE);
+  caption.LoadString(IDS_UNINSTALL_CAPTION);
+  ::MessageBox(m_hWnd, text, caption, MB_ICONINFORMATION);
   AppEnv.bMailActivation = 1;
+  // Default 0, not the start-up default 1: without a stored choice the
+  // mail program now does the checking.
   AppSettings.AlwaysLogged = static_cast<int>(AppProfile().GetProfileInt(szSettingsSection, "AlwaysLogged", 0));
   CDialog::OnOK();
 }

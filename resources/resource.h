@@ -77,6 +77,11 @@
 #define IDS_ASK_MAIL32 101
 #define IDS_WAIT_LONGER 154
 #define IDS_REPLY_CUT 156
+#define IDS_SETTINGS_NOT_WRITTEN 170
+#define IDS_INTERVAL_RANGE 171
+#define IDS_DAYTIME_FORM 172
+#define IDS_PROFILE_TOO_LONG 173
+#define IDS_MAILINI_NOT_WRITTEN 174
 
 // --- commands ----------------------------------------------------------
 #define IDM_HELP_INDEX 32772
