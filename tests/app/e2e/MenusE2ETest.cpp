@@ -151,9 +151,11 @@ TEST_F(MenusE2E, PopupBoxIsWrittenAtOnceAlwaysOnTopOnlyWhenTheWindowGoes) {
   Menu options = OpenMenu("alt+o");
   EXPECT_TRUE(options[kPopup].checked && options[kPopup].enabled);
   EXPECT_TRUE(options[kAlwaysOnTop].checked && options[kAlwaysOnTop].enabled);
-  // The option dialogs are not there yet: their items cannot be chosen.
+  // The option dialogs can be chosen; Setup carries no check mark while
+  // mail activation is not installed.
   for (int id : {kConfiguration, kSetup, kAlertTime, kLogin, kPopupDetails})
-    EXPECT_FALSE(options[id].enabled) << options[id].text;
+    EXPECT_TRUE(options[id].enabled) << options[id].text;
+  EXPECT_FALSE(options[kSetup].checked);
 
   Keys("Postbell", "alt+o p");
   EXPECT_TRUE(WaitSetting("Popup", "No")) << Ini();
