@@ -17,8 +17,8 @@ using Conn = FakeServer::Conn;
 
 const std::string kGreeting = "* OK [CAPABILITY IMAP4rev1] fake ready\r\n";
 
-// Plays a small IMAP server after the greeting: answers LOGIN, CAPABILITY
-// and SELECT the usual way and gives the test the first other command
+// Plays a small IMAP server after the greeting: answers LOGIN, CAPABILITY,
+// SELECT and NOOP the usual way and gives the test the first other command
 // (without its tag, which goes to *tag); empty when the client went.
 std::string next_command(Conn& c, std::string* tag) {
   std::string line;
@@ -33,6 +33,8 @@ std::string next_command(Conn& c, std::string* tag) {
       c.send("* CAPABILITY IMAP4rev1\r\n" + *tag + " OK done\r\n");
     } else if (word == "SELECT") {
       c.send("* 3 EXISTS\r\n* OK [UIDVALIDITY 7] ok\r\n" + *tag + " OK [READ-WRITE] done\r\n");
+    } else if (word == "NOOP") {
+      c.send(*tag + " OK done\r\n");
     } else {
       return cmd;
     }

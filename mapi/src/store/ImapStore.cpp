@@ -357,10 +357,19 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
   bool same = m_walk_valid && m_walk_query.unread_only == query.unread_only &&
               strcasecmp(m_walk_query.message_type.c_str(), query.message_type.c_str()) == 0;
   if (seed_id.empty() || !same) {
+    bool fresh = m_imap == nullptr;
     uint32_t rc = ensure_open();
     if (rc != SUCCESS_SUCCESS) return rc;
     std::vector<uint32_t> uids;
-    rc = search(query, &uids);
+    // A session learns of what arrived since its last command only in the
+    // answer to its next one, and a search answers from what the session
+    // knew before: a NOOP first, so that new mail is found by this walk
+    // rather than the next (a connection just opened knows the folder).
+    if (!fresh) {
+      command();
+      rc = result(mailimap_noop(m_imap));
+    }
+    if (rc == SUCCESS_SUCCESS) rc = search(query, &uids);
     // A connection that the server had closed while idle is opened again
     // once, within this call's time; one that timed out or went past a
     // limit is not (the same wait or the same answer would follow).

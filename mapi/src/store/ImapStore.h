@@ -2,10 +2,12 @@
 // connection per session that is kept open and opened again when it has
 // dropped. Identifiers are "UIDVALIDITY.UID"; received order is UID order.
 //
-// A walk makes one UID SEARCH (UNSEEN for unread-only walks) at its first
-// step and fetches the headers of the messages it has not seen yet in one
-// UID FETCH; headers are kept per UID for the session, so the walk of an
-// unchanged folder costs one round trip. Reads use BODY.PEEK and mark a
+// A walk makes a NOOP (on a connection that was already open, so that the
+// session knows of mail delivered since its last command) and one UID
+// SEARCH (UNSEEN for unread-only walks) at its first step, and fetches the
+// headers of the messages it has not seen yet in one UID FETCH; headers
+// are kept per UID for the session, so the walk of an unchanged folder
+// costs two round trips. Reads use BODY.PEEK and mark a
 // message read with UID STORE +FLAGS (\Seen) only when asked to.
 //
 // Every command waits at most the profile's command time, and every

@@ -142,6 +142,19 @@ TEST_F(Imap, DeleteMovesToTrashAndTheProbeLeavesNothingBehind) {
   EXPECT_EQ(seen_on_disk().size(), 2u);
 }
 
+TEST_F(Imap, MailDeliveredByAnotherSessionIsFoundByTheNextWalk) {
+  profile("localhost", "starttls", ca());
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  EXPECT_TRUE(walk(MAPI_UNREAD_ONLY).empty());
+  LHANDLE mine = session;
+  session = 0;
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string other = save("from elsewhere", true);
+  lib->Logoff(session, 0, 0, 0);
+  session = mine;
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{other}));
+}
+
 TEST_F(Imap, CertificatesAreChecked) {
   struct Row {
     const char* host;
