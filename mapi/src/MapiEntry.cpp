@@ -65,7 +65,12 @@ ULONG MAPILogon(ULONG_PTR ulUIParam, char* lpszProfileName, char* lpszPassword, 
       if (!pbmapi::load_profile(name, &profile)) return MAPI_E_LOGIN_FAILURE;
       std::unique_ptr<pbmapi::Session> session;
       ULONG rc = pbmapi::Session::open(profile, password, flFlags, &session);
-      if (rc == SUCCESS_SUCCESS) *lplhSession = pbmapi::add_session(std::move(session));
+      if (rc != SUCCESS_SUCCESS) return rc;
+      std::string notice = pbmapi::failed_stores_text(session->failed_stores());
+      *lplhSession = pbmapi::add_session(std::move(session));
+      // The session reads the other stores; the user learns which did not open.
+      if (!notice.empty() && (flFlags & MAPI_LOGON_UI) && pbmapi::dialogs_available())
+        pbmapi::show_sign_in_notice(reinterpret_cast<HWND>(ulUIParam), notice);
       return rc;
     };
     std::string name = lpszProfileName ? lpszProfileName : "";

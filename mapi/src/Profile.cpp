@@ -40,6 +40,48 @@ int seconds_key(const std::string& section, const std::string& key, int lowest, 
   return static_cast<int>(v) * 1000;
 }
 
+std::vector<std::string> split_names(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string n = list.substr(start, comma - start);
+    size_t a = n.find_first_not_of(" \t"), b = n.find_last_not_of(" \t");
+    if (a != std::string::npos) out.push_back(n.substr(a, b - a + 1));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// The keys of one section with a Store key into *out; false without one.
+bool load_section(const std::string& name, const std::string& file, Profile* out) {
+  // "\x01" cannot be typed into an INI value: it tells "no key" from "empty".
+  const std::string none = "\x01";
+  std::string store = profile_string(name, "Store", none, file);
+  if (store == none || store.empty()) return false;
+  out->name = name;
+  out->store = store;
+  out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
+  out->display_name = profile_string(name, "Name", "", file);
+  out->address = profile_string(name, "Address", "", file);
+  out->trash_folder = profile_string(name, "Trash", ".Trash", file);
+  out->sent_folder = profile_string(name, "Sent", ".Sent", file);
+  out->password_command = profile_string(name, "PasswordCommand", "", file);
+  out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
+  LinkTimes& t = out->times;
+  t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
+  t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
+  t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
+  t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
+  // A folder name is one Maildir++ folder of this store, never a path.
+  for (std::string* f : {&out->trash_folder, &out->sent_folder}) {
+    if (f->empty() || f->find('/') != std::string::npos || *f == "." || *f == "..")
+      *f = f == &out->trash_folder ? ".Trash" : ".Sent";
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Profile::store_is_imap() const {
@@ -67,29 +109,34 @@ bool load_profile(const std::string& requested, Profile* out) {
     fill_user_defaults(out);
     return true;
   }
-  // "\x01" cannot be typed into an INI value: it tells "no key" from "empty".
-  const std::string none = "\x01";
-  std::string store = profile_string(name, "Store", none, file);
-  if (store == none || store.empty()) return false;
-  out->name = name;
-  out->store = store;
-  out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
-  out->display_name = profile_string(name, "Name", "", file);
-  out->address = profile_string(name, "Address", "", file);
-  out->trash_folder = profile_string(name, "Trash", ".Trash", file);
-  out->sent_folder = profile_string(name, "Sent", ".Sent", file);
-  out->password_command = profile_string(name, "PasswordCommand", "", file);
-  out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
-  LinkTimes& t = out->times;
-  t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
-  t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
-  t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
-  t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
-  // A folder name is one Maildir++ folder of this store, never a path.
-  for (std::string* f : {&out->trash_folder, &out->sent_folder}) {
-    if (f->empty() || f->find('/') != std::string::npos || *f == "." || *f == "..")
-      *f = f == &out->trash_folder ? ".Trash" : ".Sent";
+  // A profile of several stores names the sections that describe them.
+  std::string stores = profile_string(name, "Stores", "", file);
+  if (!stores.empty()) {
+    out->name = name;
+    out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
+    out->display_name = profile_string(name, "Name", "", file);
+    out->address = profile_string(name, "Address", "", file);
+    out->password_command = profile_string(name, "PasswordCommand", "", file);
+    out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
+    LinkTimes& t = out->times;
+    t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
+    t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
+    t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
+    t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
+    for (const std::string& member : split_names(stores)) {
+      Profile p;
+      // A store of the list is a section of its own with a Store key; a
+      // name given twice would show its mail twice.
+      if (!load_section(member, file, &p) || member == name) return false;
+      for (const Profile& q : out->stores)
+        if (q.name == member) return false;
+      out->stores.push_back(std::move(p));
+    }
+    if (out->stores.empty() || out->stores.size() > kMaxStores) return false;
+    fill_user_defaults(out);
+    return true;
   }
+  if (!load_section(name, file, out)) return false;
   fill_user_defaults(out);
   return true;
 }

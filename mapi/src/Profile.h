@@ -22,17 +22,34 @@
 //                                pass is tried again (doubling while it keeps
 //                                doing so, up to 5 minutes; 0: at once)
 //
-// A section counts as a profile when it has a Store key. No password is
+// A profile may instead hold several stores, each a section of its own
+// with its Store and that store's keys (Trash, Sent, PasswordCommand,
+// TrustedCertificate, the timeouts); the profile gives the rest:
+//
+//   [Everything]
+//   Stores=Home, Work        the sections of its stores, in this order
+//   Transport=smtp://jane@mail.example.org
+//   Name=Jane Doe
+//   Address=jane@example.org
+//
+// Its sessions walk all the stores as one (store/CompositeStore.h). A
+// store named twice, a name without a Store key or more than kMaxStores
+// make the profile unusable.
+//
+// A section counts as a profile when it has a Store or a Stores key. No password is
 // ever kept in this file. With no profile asked for and no DefaultProfile,
 // the embedded default is used: the Maildir named by MAILDIR, else
 // ~/Maildir, with the user's login name and host.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "net/LinkBudget.h"
 
 namespace pbmapi {
+
+constexpr size_t kMaxStores = 16;
 
 struct Profile {
   std::string name;               // the section, empty for the embedded default
@@ -45,6 +62,7 @@ struct Profile {
   std::string password_command;
   std::string trusted_certificate;
   LinkTimes times;                // the network deadlines
+  std::vector<Profile> stores;    // a profile of several stores: one each
 
   bool store_is_imap() const;
   // The Maildir path, "~" expanded.

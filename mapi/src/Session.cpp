@@ -10,6 +10,7 @@
 #include "MimeReader.h"
 #include "MimeWriter.h"
 #include "Transport.h"
+#include "store/CompositeStore.h"
 #include "store/ImapStore.h"
 #include "ui/Dialogs.h"
 #include "store/MaildirStore.h"
@@ -45,17 +46,36 @@ std::shared_ptr<Session> find_session(LHANDLE h) {
 
 bool remove_session(LHANDLE h) { return table().live.erase(h) > 0; }
 
+std::string failed_stores_text(const std::vector<std::pair<std::string, uint32_t>>& failed) {
+  std::string text;
+  for (const auto& [name, rc] : failed) {
+    text += "The mail store \"" + name + "\" could not be opened: ";
+    text += rc == MAPI_E_NETWORK_FAILURE ? "its server could not be reached."
+            : rc == MAPI_E_LOGIN_FAILURE ? "its sign-in was not accepted."
+                                         : "it failed.";
+    text += "\n";
+  }
+  if (!text.empty())
+    text += "The other stores are read; the mail of these is left out until they answer.";
+  return text;
+}
+
 Session::Session(Profile profile, std::unique_ptr<Store> store)
     : m_profile(std::move(profile)), m_store(std::move(store)) {}
 
 Session::~Session() { std::fill(m_password.begin(), m_password.end(), '\0'); }
 
-uint32_t Session::open(const Profile& profile, const std::string& password, FLAGS flags,
-                       std::unique_ptr<Session>* out) {
+namespace {
+
+// Opens one store of a profile. With a password from neither the caller
+// nor a password command an IMAP store cannot log in. For an IMAP store
+// *password is the one it logged in with.
+uint32_t open_store(const Profile& profile, const std::string& given, FLAGS flags,
+                    std::unique_ptr<Store>* out, std::string* password) {
   if (profile.store_is_imap()) {
     ImapStore::Options o;
     if (!parse_imap_url(profile.store, &o.target)) return MAPI_E_LOGIN_FAILURE;
-    o.password = password;
+    o.password = given;
     if (o.password.empty() && !profile.password_command.empty() &&
         !run_for_output(profile.password_command, &o.password))
       return MAPI_E_LOGIN_FAILURE;
@@ -64,33 +84,67 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
     auto folder = [](const std::string& f) { return f[0] == '.' ? f.substr(1) : f; };
     o.trash_folder = folder(profile.trash_folder);
     o.sent_folder = folder(profile.sent_folder);
-    std::string kept = o.password;
+    *password = o.password;
     o.times = profile.times;
     auto store = std::make_unique<ImapStore>(std::move(o));
     // The logon is one call: opening and the first walk share its time.
     LinkCall call(*store->link_budget());
     uint32_t rc = store->open();
-    if (rc != SUCCESS_SUCCESS) return rc;
-    if (flags & MAPI_FORCE_DOWNLOAD) {
+    if (rc == SUCCESS_SUCCESS && (flags & MAPI_FORCE_DOWNLOAD)) {
       FindQuery unread;
       unread.unread_only = true;
       std::string first;
       rc = store->find_next(unread, "", &first);
-      if (rc != SUCCESS_SUCCESS && rc != MAPI_E_NO_MESSAGES) return rc;
+      if (rc == MAPI_E_NO_MESSAGES) rc = SUCCESS_SUCCESS;
     }
-    out->reset(new Session(profile, std::move(store)));
-    (*out)->m_password = std::move(kept);
-    return SUCCESS_SUCCESS;
+    // A store that failed is handed back all the same: a store of several
+    // tries its server again at each walk.
+    *out = std::move(store);
+    return rc;
   }
   MaildirStore::Options o;
   o.root = profile.maildir_path();
   o.trash_folder = profile.trash_folder;
   o.sent_folder = profile.sent_folder;
   auto store = std::make_unique<MaildirStore>(o);
-  if (store->open() != SUCCESS_SUCCESS) return MAPI_E_LOGIN_FAILURE;
+  uint32_t rc = store->open() == SUCCESS_SUCCESS ? SUCCESS_SUCCESS : MAPI_E_LOGIN_FAILURE;
+  *out = std::move(store);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t Session::open(const Profile& profile, const std::string& password, FLAGS flags,
+                       std::unique_ptr<Session>* out) {
+  std::unique_ptr<Store> store;
+  std::string kept;
+  std::vector<std::pair<std::string, uint32_t>> failed;
+  if (profile.stores.empty()) {
+    uint32_t rc = open_store(profile, password, flags, &store, &kept);
+    if (rc != SUCCESS_SUCCESS) return rc;
+  } else {
+    std::vector<CompositeStore::Member> members;
+    uint32_t first_failure = SUCCESS_SUCCESS;
+    for (const Profile& p : profile.stores) {
+      std::unique_ptr<Store> s;
+      std::string ignored;
+      uint32_t rc = open_store(p, password, flags, &s, &ignored);
+      std::fill(ignored.begin(), ignored.end(), '\0');
+      if (rc != SUCCESS_SUCCESS) {
+        failed.emplace_back(p.name, rc);
+        if (first_failure == SUCCESS_SUCCESS || rc == MAPI_E_NETWORK_FAILURE) first_failure = rc;
+      }
+      members.push_back({p.name, std::move(s)});
+    }
+    // The others are read all the same; with none open there is no session.
+    if (failed.size() == members.size()) return first_failure;
+    store = std::make_unique<CompositeStore>(std::move(members));
+  }
   out->reset(new Session(profile, std::move(store)));
+  (*out)->m_failed_stores = std::move(failed);
+  (*out)->m_password = std::move(kept);
   // An SMTP transport may want the password even when the store does not.
-  (*out)->m_password = password;
+  if ((*out)->m_password.empty()) (*out)->m_password = password;
   if ((*out)->m_password.empty() && !profile.password_command.empty() &&
       profile.transport.rfind("smtp", 0) == 0)
     run_for_output(profile.password_command, &(*out)->m_password);

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AttachmentFolder.h"
 #include "Profile.h"
@@ -36,6 +38,11 @@ class Session {
   uint32_t send(const MapiMessage* msg, FLAGS flags, HWND owner);
 
   const Profile& profile() const { return m_profile; }
+  // A profile of several stores opens when one of them does; these did
+  // not, with the code each gave (they are tried again at each walk).
+  const std::vector<std::pair<std::string, uint32_t>>& failed_stores() const {
+    return m_failed_stores;
+  }
   ~Session();
 
  private:
@@ -45,10 +52,15 @@ class Session {
   Profile m_profile;
   std::unique_ptr<Store> m_store;
   AttachmentFolder m_attachments;
+  std::vector<std::pair<std::string, uint32_t>> m_failed_stores;
   // The session's password, in memory only (for the SMTP transport);
   // cleared when the session ends.
   std::string m_password;
 };
+
+// What the user is told of stores that did not open: one line each,
+// naming the store and saying why; empty when there are none.
+std::string failed_stores_text(const std::vector<std::pair<std::string, uint32_t>>& failed);
 
 // The live sessions by handle; handles are never 0 and never reused. A
 // call holds its session, so a logoff from inside that call's dialog (the

@@ -26,6 +26,10 @@ struct LogonFields {
 uint32_t run_logon_dialog(HWND owner, const LogonFields& initial,
                           const std::function<uint32_t(const LogonFields&)>& attempt);
 
+// Tells the user something at sign-in (a message box over owner); false
+// when it could not be shown.
+bool show_sign_in_notice(HWND owner, const std::string& text);
+
 struct ComposeFields {
   std::string to, cc, bcc;  // address lists as typed: "Name <addr>, addr"
   std::string subject;

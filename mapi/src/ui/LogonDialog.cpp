@@ -78,6 +78,10 @@ BOOL CALLBACK logon_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
+bool show_sign_in_notice(HWND owner, const std::string& text) {
+  return MessageBox(owner, text.c_str(), "Mail Sign In", MB_OK | MB_ICONEXCLAMATION) != 0;
+}
+
 uint32_t run_logon_dialog(HWND owner, const LogonFields& initial,
                           const std::function<uint32_t(const LogonFields&)>& attempt) {
   LogonState st{initial, &attempt};
