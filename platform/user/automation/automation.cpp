@@ -94,9 +94,13 @@ bool parse_id(const std::string& s, int* id) {
 }
 
 // A direct child by its id, as a dialog looks up its items.
+// A child with the id, else the first such control further down (a form
+// that lives inside a frame window holds its controls one level deeper).
 HWND child_by_id(HWND parent, int id) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
     if (GetDlgCtrlID(c) == id) return c;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (HWND below = child_by_id(c, id)) return below;
   return nullptr;
 }
 
