@@ -795,6 +795,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
+// Waits until a message is there or `ms` have passed (INFINITE: no limit).
+// Only the queue is waited on: `count` must be 0 (WAIT_FAILED otherwise).
+// WAIT_OBJECT_0 when a message is there, WAIT_TIMEOUT when none came in
+// time, WAIT_FAILED when none can ever come. `wake_mask` is not looked at:
+// any message wakes it.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD ms, DWORD wake_mask);
 DWORD GetMessageTime();
 DWORD GetMessagePos();
 BOOL InSendMessage();

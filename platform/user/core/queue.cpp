@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "user/core/message_loop.h"
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
+#include "win/winbase.h"
 
 namespace plat::user::detail {
 
@@ -144,9 +146,10 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
   return false;
 }
 
-// Blocks until something may be pending. False: nothing can ever come.
-bool wait_once(HWND filter, UINT first, UINT last) {
-  uint64_t deadline = next_deadline(filter, first, last);
+// Blocks until something may be pending, or until the tick wake_by at the
+// latest. False: nothing can ever come.
+bool wait_once(HWND filter, UINT first, UINT last, uint64_t wake_by = UINT64_MAX) {
+  uint64_t deadline = std::min(next_deadline(filter, first, last), wake_by);
   // Told before every wait: a driver chosen again (tests) must know it too.
   plat::drv::Driver().WatchWakeFd(session_wake_fd());
   bool ok = plat::drv::Driver().WaitEvents(deadline, event_sink);
@@ -228,6 +231,15 @@ BOOL WaitMessage() {
   MSG m;
   if (peek(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
   return wait_once(nullptr, 0, 0) ? TRUE : FALSE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD) {
+  if (count != 0) return WAIT_FAILED;  // no other object can be waited on here
+  MSG m;
+  if (peek(&m, nullptr, 0, 0, PM_NOREMOVE)) return WAIT_OBJECT_0;
+  uint64_t wake_by = ms == INFINITE ? UINT64_MAX : plat::drv::Driver().TickMs() + ms;
+  if (!wait_once(nullptr, 0, 0, wake_by)) return WAIT_FAILED;
+  return peek(&m, nullptr, 0, 0, PM_NOREMOVE) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
@@ -364,16 +376,11 @@ BOOL TranslateMessage(const MSG* msg) {
 namespace plat::user {
 
 void PumpUntilIdle() {
-  MSG m;
-  for (int guard = 0; guard < 100000; ++guard) {
-    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) return;
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));  // left for the real loop
-      return;
-    }
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
+  // A quit is left for the real loop. The bound stops a procedure that
+  // posts itself a message for each one it gets.
+  int taken = 0;
+  MessageLoop loop;
+  loop.RunUntilIdle([&] { return ++taken > 100000; });
 }
 
 void HandleDriverEvent(const plat::drv::Event& e) { handle_event(e); }
