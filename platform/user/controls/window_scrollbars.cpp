@@ -6,6 +6,7 @@
 #include <map>
 
 #include "user/controls/scroll_engine.h"
+#include "user/core/message_loop.h"
 
 namespace plat::user {
 namespace {
@@ -99,33 +100,33 @@ void TrackWindowScrollBar(HWND hwnd, int bar, const RECT& rc, POINT pt) {
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
   int dx = origin.x - wr.left, dy = origin.y - wr.top;
+  // Made before the cleanup below, the loop posts a WM_QUIT that ended it
+  // again only after it.
+  plat::user::MessageLoop loop(hwnd);
   SetCapture(hwnd);
   SetTimer(hwnd, ctl::kScrollRepeatTimer, ctl::kScrollFirstDelayMs, nullptr);
-  for (;;) {
-    MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd)) break;
+  bool released = false;
+  loop.Run([&] { return released || GetCapture() != hwnd; }, [&](MSG& m) {
     bool ours = m.hwnd == hwnd;
-    if (ours && (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)) break;
+    if (ours && (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)) {
+      released = true;
+      return true;
+    }
     if (ours && m.message == WM_MOUSEMOVE) {
       POINT p{static_cast<short>(LOWORD(m.lParam)) + dx, static_cast<short>(HIWORD(m.lParam)) + dy};
       bars_of(hwnd).tracker.move(model_of(hwnd, bar), rc, p, send);
       redraw_frame(hwnd);
-    } else if (ours && m.message == WM_TIMER && m.wParam == ctl::kScrollRepeatTimer) {
+      return true;
+    }
+    if (ours && m.message == WM_TIMER && m.wParam == ctl::kScrollRepeatTimer) {
       SetTimer(hwnd, ctl::kScrollRepeatTimer, ctl::kScrollRepeatMs, nullptr);
       bars_of(hwnd).tracker.repeat(model_of(hwnd, bar), rc, send);
-    } else if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-               (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)) {
-      // Other input waits until the press is over.
-    } else {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
+      return true;
     }
-    if (GetCapture() != hwnd) break;
-  }
+    // Other input waits until the press is over.
+    return (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+           (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST);
+  });
   if (!IsWindow(hwnd)) {
     all_bars().erase(hwnd);
     return;

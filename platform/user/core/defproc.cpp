@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/core/message_loop.h"
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 #include "win/winctl.h"
@@ -32,54 +33,49 @@ bool track_move_size(HWND h, int hit, POINT start) {
   bool moved = false;
   RECT orig = w->iconic ? RECT{w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize}
                         : w->rect;
-  HWND old_capture = SetCapture(h);
-  (void)old_capture;
-  MSG m;
-  bool quit = false;
-  for (;;) {
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      quit = true;
-      break;
-    }
-    if (!(w = get(h))) break;
-    // Input converted before the capture was set comes as non-client
-    // messages, maybe for other windows; the screen position is what counts.
-    bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
-    bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
-    if (move || up) {
-      int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
-      RECT r = orig;
-      if (hit == HTCAPTION) {
-        r = {orig.left + dx, orig.top + dy, orig.right + dx, orig.bottom + dy};
-      } else {
-        int min_w = 100, min_h = kCaptionHeight + 8;
-        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = std::min(orig.left + dx, orig.right - min_w);
-        if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right = std::max(orig.right + dx, orig.left + min_w);
-        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min(orig.top + dy, orig.bottom - min_h);
-        if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom = std::max(orig.bottom + dy, orig.top + min_h);
-      }
-      if (dx || dy) moved = true;
-      MoveWindow(h, r.left, r.top, rect_w(r), rect_h(r), TRUE);
-      if (up) break;
-      continue;
-    }
-    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-      if (m.wParam == VK_ESCAPE) {
-        MoveWindow(h, orig.left, orig.top, rect_w(orig), rect_h(orig), TRUE);
-        break;
-      }
-      if (m.wParam == VK_RETURN) break;
-      continue;
-    }
-    if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-        (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP))
-      continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-    if (GetCapture() != h) break;
-  }
+  MessageLoop loop(h);
+  SetCapture(h);
+  bool finished = false;
+  loop.Run([&] { return finished || GetCapture() != h; },
+           [&](MSG& m) {
+             // Input converted before the capture was set comes as
+             // non-client messages, maybe for other windows; the screen
+             // position is what counts.
+             bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
+             bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+             if (move || up) {
+               int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+               RECT r = orig;
+               if (hit == HTCAPTION) {
+                 r = {orig.left + dx, orig.top + dy, orig.right + dx, orig.bottom + dy};
+               } else {
+                 int min_w = 100, min_h = kCaptionHeight + 8;
+                 if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
+                   r.left = std::min(orig.left + dx, orig.right - min_w);
+                 if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT)
+                   r.right = std::max(orig.right + dx, orig.left + min_w);
+                 if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
+                   r.top = std::min(orig.top + dy, orig.bottom - min_h);
+                 if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
+                   r.bottom = std::max(orig.bottom + dy, orig.top + min_h);
+               }
+               if (dx || dy) moved = true;
+               MoveWindow(h, r.left, r.top, rect_w(r), rect_h(r), TRUE);
+               finished = up;
+               return true;
+             }
+             if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+               if (m.wParam == VK_ESCAPE) {
+                 MoveWindow(h, orig.left, orig.top, rect_w(orig), rect_h(orig), TRUE);
+                 finished = true;
+               }
+               if (m.wParam == VK_RETURN) finished = true;
+               return true;
+             }
+             return (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                    (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP);
+           });
   if (GetCapture() == h) ReleaseCapture();
-  if (quit) PostQuitMessage(static_cast<int>(m.wParam));
   return moved;
 }
 
@@ -92,13 +88,9 @@ void track_keys_move_size(HWND h, bool sizing) {
   RECT orig = w->iconic ? RECT{w->icon_pos.x, w->icon_pos.y, w->icon_pos.x + kIconSize, w->icon_pos.y + kIconSize}
                         : w->rect;
   RECT r = orig;
-  MSG m;
-  for (;;) {
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      return;
-    }
-    if (!get(h)) return;
+  MessageLoop loop(h);
+  bool finished = false;
+  loop.Run([&] { return finished; }, [&](MSG& m) {
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       int dx = m.wParam == VK_LEFT ? -8 : m.wParam == VK_RIGHT ? 8 : 0;
       int dy = m.wParam == VK_UP ? -8 : m.wParam == VK_DOWN ? 8 : 0;
@@ -111,19 +103,18 @@ void track_keys_move_size(HWND h, bool sizing) {
         }
         MoveWindow(h, r.left, r.top, rect_w(r), rect_h(r), TRUE);
       } else if (m.wParam == VK_RETURN) {
-        return;
+        finished = true;
       } else if (m.wParam == VK_ESCAPE) {
         MoveWindow(h, orig.left, orig.top, rect_w(orig), rect_h(orig), TRUE);
-        return;
+        finished = true;
       }
-      continue;
+      return true;
     }
-    if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
-        (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-        (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP))
-      continue;  // taken by the move
-    DispatchMessage(&m);
-  }
+    // The other keys and the mouse are taken by the move.
+    return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+           (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP);
+  });
 }
 
 // A double click already waiting for the window (the second press of it).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "user/core/menu_state.h"
+#include "user/core/message_loop.h"
 #include "user/core/user_internal.h"
 #include "user/core/wm_state.h"
 
@@ -491,14 +492,10 @@ UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item,
   } else if (!open_level(menu, x, y, 0, flags)) {
     t.done = true;
   }
-  MSG m{};
-  bool quit = false;
-  while (!t.done) {
-    if (!get(owner)) break;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      quit = true;
-      break;
-    }
+  // Made before the tracking's cleanup, the loop posts a WM_QUIT that
+  // ended it again only after that cleanup.
+  MessageLoop loop(owner);
+  loop.Run([&] { return t.done; }, [](MSG& m) {
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       switch (m.wParam) {
         case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_RETURN: case VK_ESCAPE:
@@ -508,18 +505,21 @@ UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item,
         default:
           TranslateMessage(&m);  // letters come back as characters: mnemonics
       }
-    } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
-      if (m.wParam >= ' ') on_char(static_cast<unsigned>(m.wParam));
-    } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
-      // Taken by the menu.
-    } else if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-               (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP)) {
-      on_mouse(m);
-    } else {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
+      return true;
     }
-  }
+    if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+      if (m.wParam >= ' ') on_char(static_cast<unsigned>(m.wParam));
+      return true;
+    }
+    if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) return true;  // taken by the menu
+    if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+        (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP)) {
+      on_mouse(m);
+      return true;
+    }
+    return false;
+  });
+  const MSG& m = loop.Last();
   close_from(0);
   g_track = nullptr;
   // An Alt that ended the menu must not open it again when it is released.
@@ -529,7 +529,6 @@ UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item,
     send(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (get(owner)) send(owner, WM_EXITMENULOOP, 0, 0);
   }
-  if (quit) PostQuitMessage(static_cast<int>(m.wParam));
   if (t.has_replay && get(owner)) PostMessage(owner, t.replay.message, t.replay.wParam, t.replay.lParam);
   if (!t.chose) return 0;
   if (!(flags & TPM_RETURNCMD) || bar_item >= 0) {

@@ -1,6 +1,7 @@
 // Modal dialogs: a nested message loop that runs until EndDialog, with the
 // owner disabled meanwhile. The loop takes every message of the thread, so
 // timers and the other windows keep working under the dialog.
+#include "user/core/message_loop.h"
 #include "user/dialog/dialog_state.h"
 
 using plat::user::dlg::ModalFrame;
@@ -21,18 +22,10 @@ int DialogBoxIndirectParam(HINSTANCE instance, const plat::res::DialogTemplate* 
     ShowWindow(dlg, SW_SHOWNORMAL);
     UpdateWindow(dlg);
   }
-  while (!frame.ended && IsWindow(dlg)) {
-    MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      // WM_QUIT ends the dialog and stays for the outer loop to see.
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsDialogMessage(dlg, &m)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
+  // WM_QUIT ends the dialog and is posted again for the outer loop once
+  // the dialog is gone.
+  plat::user::MessageLoop loop(dlg);
+  loop.Run([&] { return frame.ended; }, [dlg](MSG& m) { return IsDialogMessage(dlg, &m) != FALSE; });
   // The owner is enabled before the dialog goes, so that the activation
   // returns to it rather than to some other window.
   if (frame.owner_disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
