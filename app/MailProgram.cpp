@@ -7,6 +7,7 @@
 #include "app/NestedLoop.h"
 #include "app/settings/AppSettings.h"
 #include "platform/kernel/win_exec.h"
+#include "platform/user/core/message_loop.h"
 #include "win/commdlg.h"
 #include "win/winres.h"
 
@@ -45,19 +46,20 @@ void find_mail_window(HWND* hwndMail) { EnumWindows(FindMailWindow, reinterpret_
 
 // Waits on timer 2 for the mail program's window, dispatching every
 // message meanwhile. A close asked for meanwhile ends the wait and is
-// carried out after it.
+// carried out after it; a quit ends it and stays queued.
 void wait_for_mail_window(HWND* hwndMail) {
-  NestedLoop loop(LoopKind::Wait);
+  NestedLoop guard(LoopKind::Wait);
   if (!SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr)) return;
   bWaitExpired = 0;
   nWaitTicks = 0;
   *hwndMail = nullptr;
-  while (!bWaitExpired && *hwndMail == nullptr) {
-    if (!PumpMessages()) break;  // a quit is pending: let the program end
-    if (NestedLoop::ClosePending() || !IsWindow(hMainWnd)) break;
+  plat::user::MessageLoop loop(hMainWnd);
+  loop.SetPollInterval(kWindowPollMs);
+  loop.Run([hwndMail] {
+    if (bWaitExpired || NestedLoop::ClosePending()) return true;
     find_mail_window(hwndMail);
-    if (!bWaitExpired && *hwndMail == nullptr) WaitBriefly();
-  }
+    return *hwndMail != nullptr;
+  });
 }
 
 // The open-file dialog for the mail program; true with its path in

@@ -19,8 +19,6 @@ BOOL CALLBACK FindMailWindow(HWND hwnd, LPARAM lParam);
 // a quit message is waiting; TRUE when the queue is empty.
 BOOL PumpMessages();
 
-// Sleeps until a message arrives or a tenth of a second has passed. The
-// waits for another program's window poll for it; our PeekMessage does not
-// yield the processor as the original platform's did, so without this a
-// wait would spin for its whole length.
-void WaitBriefly();
+// How often the waits for another program's window look for it: the
+// window gives us no message when it appears.
+constexpr UINT kWindowPollMs = 100;

@@ -9,6 +9,7 @@
 #include "mail/CheckCycle.h"
 #include "mail/MapiBinding.h"
 #include "platform/kernel/clock.h"
+#include "platform/user/core/message_loop.h"
 #include "win/windows.h"
 
 LHANDLE lhSession = 0;
@@ -24,18 +25,20 @@ namespace {
 // the current nWaitTicks: only the mail-program launch resets it. A close
 // asked for meanwhile ends it: it is carried out once the wait is over.
 void wait_for_spooler() {
-  NestedLoop loop(LoopKind::Wait);
+  NestedLoop guard(LoopKind::Wait);
   hSpoolWnd = nullptr;
   UINT timer = SetTimer(hMainWnd, kWaitTimerId, kWaitTimerMs, nullptr);
   bWaitExpired = 0;
   if (timer) {
-    for (;;) {
-      BOOL no_quit = PumpMessages();
+    plat::user::MessageLoop loop(hMainWnd);
+    loop.SetPollInterval(kWindowPollMs);
+    auto spooler_shown = [] {
       hSpoolWnd = FindWindow(szSpoolWndClass, nullptr);
-      if (hSpoolWnd && IsWindowVisible(hSpoolWnd)) break;
-      if (bWaitExpired || !no_quit || NestedLoop::ClosePending() || !IsWindow(hMainWnd)) break;
-      WaitBriefly();
-    }
+      return hSpoolWnd && IsWindowVisible(hSpoolWnd);
+    };
+    // A quit ends the wait at once; a spooler there by then is hidden all the same.
+    if (!loop.Run([&] { return spooler_shown() || bWaitExpired || NestedLoop::ClosePending(); }))
+      spooler_shown();
   }
   if (hSpoolWnd) ShowWindow(hSpoolWnd, SW_HIDE);
 }

@@ -78,8 +78,10 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
+void PostQuitMessage(int exit_code) { U().queue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0, 0, {0, 0}}); }
+
 // Time passes only through the idle hook; nothing to wait for here.
-BOOL WaitMessage() { return TRUE; }
+DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD, DWORD) { return WAIT_OBJECT_0; }
 
 // The main window's message map.
 LRESULT DispatchMessage(const MSG* msg) {
