@@ -215,6 +215,30 @@ TEST_F(OptionsDialogs, ChangingTheLoginMethodLogsOffOrOnAtOnceUnlessTheWorkDayDe
   EXPECT_EQ(Stored("WorkdayOnly"), "0");
 }
 
+TEST_F(OptionsDialogs, ANewWorkDayIsTakenByTheNextCheck) {
+  AppEnv.bMailActivation = 1;
+  Settings("AlwaysLogged=1\nWorkdayOnly=0\nWeekdays=0\nWeekends=0\n");
+  ASSERT_EQ(ApplyLogonPolicy(), 1);
+  ASSERT_EQ(bLoggedOn, 1);
+  // The desktop's clock stands at 9:00, outside a day of one minute at
+  // midnight.
+  Scripted<CLoginDlg> dlg([](HWND d) {
+    Click(d, IDC_LOGIN_WORKDAY_ONLY);
+    Click(d, IDC_LOGIN_WEEKDAYS);
+    Click(d, IDC_LOGIN_WEEKENDS);
+    SetDlgItemText(d, IDC_LOGIN_FROM, "0:00");
+    SetDlgItemText(d, IDC_LOGIN_TO, "0:01");
+    Close(d, IDOK);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(AppSettings.Weekdays + AppSettings.Weekends, 2) << "every day counts";
+  EXPECT_EQ(bLoggedOn, 1) << "the dialog itself does not log off";
+  EXPECT_EQ(ApplyLogonPolicy(), 0);
+  EXPECT_EQ(bLoggedOn, 0);
+  EXPECT_EQ(logoffs, 1);
+  EXPECT_EQ(Stored("DayEnds"), "0:01");
+}
+
 TEST_F(OptionsDialogs, DayTimeTextForms) {
   struct Row {
     const char* text;

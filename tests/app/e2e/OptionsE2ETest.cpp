@@ -118,6 +118,14 @@ class OptionsE2E : public ::testing::Test {
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }
+  // The help window shows the topic its keyword leads to.
+  static bool WaitTopic(const std::string& title, int seconds = 30) {
+    for (int i = 0; i < seconds * 5; ++i) {
+      if (Text("PbHelp", kTopicPane) == title) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
   static bool Checked(const std::string& window, int id) {
     std::string t = Text(window, id);
     return t.size() >= 8 && t.compare(t.size() - 8, 8, "\nchecked") == 0;
@@ -405,6 +413,7 @@ TEST_F(OptionsE2E, LoginUsingProfileWritesTheNameAndOffRemovesTheKey) {
   Open("alt+o l", kLogin);
   Click(kLogin, kLoginHelp);
   ASSERT_TRUE(WaitWindow("PbHelp"));
+  EXPECT_TRUE(WaitTopic("Login")) << Text("PbHelp", kTopicPane);
   Click(kLogin, kCancel);
 }
 
@@ -415,6 +424,7 @@ TEST_F(OptionsE2E, SetupReReadsAlwaysLoggedWithDefaultZeroAndUninstallRemovesThe
   ASSERT_TRUE(WaitWindow("Postbell Setup")) << p.Stderr();
   Click("Postbell Setup", kSetupHelp);
   ASSERT_TRUE(WaitWindow("PbHelp"));
+  EXPECT_TRUE(WaitTopic("Setup")) << Text("PbHelp", kTopicPane);
   Click("Postbell Setup", kOk);
   EXPECT_EQ(Answer("ok"),
             "You must re-start Mail for the modification to take effect..\n\nTo remove the modification, select "
