@@ -127,7 +127,13 @@ HWND create_dialog(HINSTANCE instance, const plat::res::DialogTemplate* t, HWND 
     x += o.x;
     y += o.y;
   }
-  if (!child && (style & DS_CENTER)) {
+  // A top-level dialog is placed from its owner's client area. With no
+  // owner to be seen (none, hidden, or an icon) that place means nothing to
+  // the user: such a dialog stands in the middle of the screen instead, as
+  // one centred on purpose does. Template positions meant as screen
+  // positions (DS_ABSALIGN) are kept.
+  bool owner_seen = owner && IsWindowVisible(owner) && !IsIconic(owner);
+  if (!child && ((style & DS_CENTER) || (!owner_seen && !(style & DS_ABSALIGN)))) {
     x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   }

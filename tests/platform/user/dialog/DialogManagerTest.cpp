@@ -116,6 +116,61 @@ TEST_F(DialogManager, PlacedOverTheOwnerCentredOrKeptOnTheScreen) {
   EXPECT_GE(r.left, 0);
 }
 
+// A dialog at 0,0 of an owner nobody sees (the first start's Setup question,
+// asked while the main window is still being made) stood at the top-left
+// corner of the screen. With no owner to be seen it is centred; a visible
+// owner still places it, and DS_ABSALIGN keeps screen positions.
+TEST_F(DialogManager, ADialogWithNoOwnerToBeSeenIsCentredOnTheScreen) {
+  pb::headless::SetScreenSize(640, 480);
+  MoveWindow(owner, 100, 50, 300, 200, FALSE);
+  POINT client_origin{0, 0};
+  ClientToScreen(owner, &client_origin);
+  auto t = Dialog({Item(1, "BUTTON", "OK", BS_PUSHBUTTON, 5, 5, 40, 14)}, 100, 50);
+  t.x = 20;  // 30 x 26 pixels in this font
+  t.y = 16;
+  struct Case {
+    const char* name;
+    int owner_show;  // -1: no owner
+    DWORD style;
+    bool centred;
+  } cases[] = {
+      {"no owner", -1, 0, true},
+      {"hidden owner", SW_HIDE, 0, true},
+      {"iconic owner", SW_MINIMIZE, 0, true},
+      {"visible owner", SW_SHOWNORMAL, 0, false},
+      {"no owner, absolute", -1, DS_ABSALIGN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner_show >= 0) {
+      ShowWindow(owner, c.owner_show);
+      ShowWindow(owner, c.owner_show);  // the first show of a window may keep its start state
+    }
+    auto tc = t;
+    tc.style |= c.style;
+    HWND d = CreateDialogIndirectParam(nullptr, &tc, c.owner_show < 0 ? nullptr : owner, uitest::RecordingProc, 0);
+    ASSERT_NE(d, nullptr);
+    made.push_back(d);
+    uitest::Pump(d);
+    RECT r;
+    GetWindowRect(d, &r);
+    POINT dc{0, 0};
+    ClientToScreen(d, &dc);
+    if (c.centred) {
+      EXPECT_NEAR((r.left + r.right) / 2, 320, 1);
+      EXPECT_NEAR((r.top + r.bottom) / 2, 240, 1);
+    } else if (c.owner_show >= 0) {
+      EXPECT_EQ(dc.x, client_origin.x + 30) << "placed from the owner's client area";
+      EXPECT_EQ(dc.y, client_origin.y + 26);
+    } else {
+      EXPECT_EQ(dc.x, 30) << "placed on the screen as the template says";
+      EXPECT_EQ(dc.y, 26);
+    }
+    DestroyWindow(d);
+  }
+  ShowWindow(owner, SW_SHOWNORMAL);
+}
+
 TEST_F(DialogManager, EnterPressesTheDefIdButtonAndAFocusedPushButtonPressesItself) {
   HWND d = Make(Dialog({
       Item(101, "EDIT", "", WS_BORDER | WS_TABSTOP, 5, 5, 50, 12),
