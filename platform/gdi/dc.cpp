@@ -127,24 +127,6 @@ void DeleteSurfaceDC(HDC hdc) {
   if (dc && !dc->memory) DestroyDc(hdc);
 }
 
-cairo_surface_t* DcSurface(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  return dc ? dc->surface : nullptr;
-}
-
-cairo_t* DcCairo(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return nullptr;
-  cairo_t* cr = dc->cr;
-  cairo_identity_matrix(cr);
-  cairo_reset_clip(cr);
-  const RECT& c = dc->st.clip;
-  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
-  cairo_clip(cr);
-  cairo_translate(cr, SurfaceX(*dc, 0), SurfaceY(*dc, 0));
-  return cr;
-}
-
 }  // namespace plat::gdi
 
 using namespace plat::gdi;

@@ -21,15 +21,6 @@ HDC CreateSurfaceDC(cairo_surface_t* target, int origin_x, int origin_y, const R
 // valid (they belong to whoever created them).
 void DeleteSurfaceDC(HDC hdc);
 
-// The surface a DC draws into (window DC or memory DC's bitmap), borrowed.
-cairo_surface_t* DcSurface(HDC hdc);
-
-// A Cairo context for drawing that our calls do not cover (icons): user
-// space is the DC's logical space (origins applied) and the DC's clip is
-// set. The caller brackets its use with cairo_save / cairo_restore and
-// must not change the clip permanently. Null for an unknown DC.
-cairo_t* DcCairo(HDC hdc);
-
 // The average character size of a font as the dialog manager uses it:
 // cx = width of "A".."Z" "a".."z" / 52 rounded, cy = ascent + descent.
 // "MS Sans Serif" 8 pt gives 6 x 13. False for an unknown font.

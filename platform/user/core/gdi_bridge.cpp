@@ -1,8 +1,6 @@
-// The few drawing calls the window manager needs from gdi: device contexts
-// over a surface, system colours, filling with a brush, the system font's
-// average character size.
-#include <cairo.h>
-
+// The few drawing calls the window manager needs from gdi: ending device
+// contexts over a surface, system colours, filling with a brush, the system
+// font's average character size.
 #include "gdi/surface_dc.h"
 #include "user/core/wm_state.h"
 #include "win/wingdi.h"
@@ -10,10 +8,6 @@
 namespace plat::user::detail {
 
 COLORREF sys_color(int index) { return ::GetSysColor(index); }
-
-HDC make_dc(cairo_surface_t* surface, int ox, int oy, const RECT& clip) {
-  return plat::gdi::CreateSurfaceDC(surface, ox, oy, clip);
-}
 
 void free_dc(HDC dc) { plat::gdi::DeleteSurfaceDC(dc); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "gdi/painter.h"
 #include "res/restypes.h"
 #include "user/core/menu_state.h"
 #include "user/core/user_internal.h"
@@ -111,7 +112,7 @@ std::vector<RECT> bar_layout(Menu* m, int width) {
   std::vector<RECT> rects;
   int x = 0, row = 0;
   for (auto& e : m->items) {
-    int w = text_width(e.text, false, true) + 16;
+    int w = plat::gdi::UiTextWidth(e.text, plat::gdi::kUiTextMnemonic) + 16;
     if ((x > 0 && x + w > width) || (e.flags & MF_MENUBARBREAK)) {
       x = 0;
       ++row;
@@ -215,16 +216,10 @@ int menu_item_for_mnemonic(HMENU h, unsigned ch) {
 
 int menu_bar_item_for_mnemonic(Window* w, unsigned ch) { return menu_item_for_mnemonic(w->menu, ch); }
 
-void draw_menu_bar(Window* w, cairo_t* cr, const RECT& bar, int hilite) {
+void draw_menu_bar(Window* w, HDC dc, const RECT& bar, int hilite) {
   Menu* m = menu_of(w->menu);
-  COLORREF bg = sys_color(kColorMenu);
-  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
-  cairo_rectangle(cr, bar.left, bar.top, rect_w(bar), rect_h(bar) - 1);
-  cairo_fill(cr);
-  COLORREF line = sys_color(kColorWindowFrame);
-  cairo_set_source_rgb(cr, GetRValue(line) / 255.0, GetGValue(line) / 255.0, GetBValue(line) / 255.0);
-  cairo_rectangle(cr, bar.left, bar.bottom - 1, rect_w(bar), 1);
-  cairo_fill(cr);
+  plat::gdi::PaintFill(dc, {bar.left, bar.top, bar.right, bar.bottom - 1}, sys_color(kColorMenu));
+  plat::gdi::PaintFill(dc, {bar.left, bar.bottom - 1, bar.right, bar.bottom}, sys_color(kColorWindowFrame));
   if (!m) return;
   std::vector<RECT> rects = bar_layout(m, rect_w(bar));
   for (size_t i = 0; i < rects.size(); ++i) {
@@ -233,26 +228,23 @@ void draw_menu_bar(Window* w, cairo_t* cr, const RECT& bar, int hilite) {
     bool hi = static_cast<int>(i) == hilite || (e.flags & MF_HILITE);
     COLORREF fg = sys_color(kColorMenuText);
     if (hi) {
-      COLORREF hb = sys_color(kColorHighlight);
-      cairo_set_source_rgb(cr, GetRValue(hb) / 255.0, GetGValue(hb) / 255.0, GetBValue(hb) / 255.0);
-      cairo_rectangle(cr, r.left, r.top, rect_w(r), rect_h(r));
-      cairo_fill(cr);
+      plat::gdi::PaintFill(dc, r, sys_color(kColorHighlight));
       fg = sys_color(kColorHighlightText);
     }
     if (e.flags & MF_GRAYED) fg = sys_color(kColorGrayText);
     RECT tr{r.left + 8, r.top, r.right - 4, r.bottom};
-    draw_text(cr, e.text, tr, GetRValue(fg) / 255.0, GetGValue(fg) / 255.0, GetBValue(fg) / 255.0, false, false, false,
-              true);
+    plat::gdi::PaintUiText(dc, e.text, tr, fg, plat::gdi::kUiTextMnemonic);
   }
 }
 
 void redraw_menu_bar(Window* w, int hilite) {
   Window* top = top_level_of(w);
   if (!top->menu || !ensure_surface(top) || top->iconic) return;
-  cairo_t* cr = cairo_create(top->surface);
   RECT bar = bar_rect(top);
-  draw_menu_bar(top, cr, bar, hilite);
-  cairo_destroy(cr);
+  if (HDC dc = top->surface->create_dc(0, 0, {0, 0, top->surface->width(), top->surface->height()})) {
+    draw_menu_bar(top, dc, bar, hilite);
+    free_dc(dc);
+  }
   present(top, bar);
 }
 

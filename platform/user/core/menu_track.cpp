@@ -4,6 +4,7 @@
 // posted messages are dispatched meanwhile, as in any nested loop.
 #include <algorithm>
 
+#include "gdi/painter.h"
 #include "user/core/menu_state.h"
 #include "user/core/message_loop.h"
 #include "user/core/user_internal.h"
@@ -42,15 +43,7 @@ struct Tracking {
 
 Tracking* g_track = nullptr;
 
-void set_colour(cairo_t* cr, COLORREF c) {
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
-
-void fill(cairo_t* cr, int x, int y, int w, int h, COLORREF c) {
-  set_colour(cr, c);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
-}
+void fill(HDC dc, int x, int y, int w, int h, COLORREF c) { plat::gdi::PaintFill(dc, {x, y, x + w, y + h}, c); }
 
 void layout(Level& L) {
   Menu* m = menu_of(L.menu);
@@ -66,8 +59,8 @@ void layout(Level& L) {
       keys = label.substr(tab + 1);
       label.resize(tab);
     }
-    left_w = std::max(left_w, text_width(label, false, true));
-    if (!keys.empty()) key_w = std::max(key_w, text_width(keys, false, false));
+    left_w = std::max(left_w, plat::gdi::UiTextWidth(label, plat::gdi::kUiTextMnemonic));
+    if (!keys.empty()) key_w = std::max(key_w, plat::gdi::UiTextWidth(keys, 0));
   }
   L.width = kEdge * 2 + kMarginLeft + left_w + (key_w ? 16 + key_w : 0) + kMarginRight;
   L.width = std::max(L.width, 60);
@@ -82,66 +75,56 @@ Level* level_of(HWND wnd) {
   return nullptr;
 }
 
-void paint_level(Level& L, cairo_t* cr) {
+void paint_level(Level& L, HDC dc) {
   Menu* m = menu_of(L.menu);
-  fill(cr, 0, 0, L.width, L.height, sys_color(kColorMenu));
+  fill(dc, 0, 0, L.width, L.height, sys_color(kColorMenu));
   // Raised edge: light/black outside, white/shadow inside.
-  fill(cr, 0, 0, L.width, 1, sys_color(kColorBtnFace));
-  fill(cr, 0, 0, 1, L.height, sys_color(kColorBtnFace));
-  fill(cr, 0, L.height - 1, L.width, 1, RGB(0, 0, 0));
-  fill(cr, L.width - 1, 0, 1, L.height, RGB(0, 0, 0));
-  fill(cr, 1, 1, L.width - 2, 1, sys_color(kColorBtnHighlight));
-  fill(cr, 1, 1, 1, L.height - 2, sys_color(kColorBtnHighlight));
-  fill(cr, 1, L.height - 2, L.width - 2, 1, sys_color(kColorBtnShadow));
-  fill(cr, L.width - 2, 1, 1, L.height - 2, sys_color(kColorBtnShadow));
+  fill(dc, 0, 0, L.width, 1, sys_color(kColorBtnFace));
+  fill(dc, 0, 0, 1, L.height, sys_color(kColorBtnFace));
+  fill(dc, 0, L.height - 1, L.width, 1, RGB(0, 0, 0));
+  fill(dc, L.width - 1, 0, 1, L.height, RGB(0, 0, 0));
+  fill(dc, 1, 1, L.width - 2, 1, sys_color(kColorBtnHighlight));
+  fill(dc, 1, 1, 1, L.height - 2, sys_color(kColorBtnHighlight));
+  fill(dc, 1, L.height - 2, L.width - 2, 1, sys_color(kColorBtnShadow));
+  fill(dc, L.width - 2, 1, 1, L.height - 2, sys_color(kColorBtnShadow));
   if (!m) return;
   for (size_t i = 0; i < m->items.size() && i < L.rects.size(); ++i) {
     const MenuEntry& e = m->items[i];
     const RECT& r = L.rects[i];
     if (e.flags & MF_SEPARATOR) {
       int y = (r.top + r.bottom) / 2 - 1;
-      fill(cr, r.left + 1, y, rect_w(r) - 2, 1, sys_color(kColorBtnShadow));
-      fill(cr, r.left + 1, y + 1, rect_w(r) - 2, 1, sys_color(kColorBtnHighlight));
+      fill(dc, r.left + 1, y, rect_w(r) - 2, 1, sys_color(kColorBtnShadow));
+      fill(dc, r.left + 1, y + 1, rect_w(r) - 2, 1, sys_color(kColorBtnHighlight));
       continue;
     }
     bool hi = static_cast<int>(i) == L.sel;
     COLORREF fg = sys_color(kColorMenuText);
     if (hi) {
-      fill(cr, r.left, r.top, rect_w(r), rect_h(r), sys_color(kColorHighlight));
+      fill(dc, r.left, r.top, rect_w(r), rect_h(r), sys_color(kColorHighlight));
       fg = sys_color(kColorHighlightText);
     }
     if (e.flags & (MF_GRAYED | MF_DISABLED)) fg = sys_color(kColorGrayText);
-    double cr_ = GetRValue(fg) / 255.0, cg = GetGValue(fg) / 255.0, cb = GetBValue(fg) / 255.0;
     std::string label = e.text, keys;
     if (size_t tab = label.find('\t'); tab != std::string::npos) {
       keys = label.substr(tab + 1);
       label.resize(tab);
     }
-    draw_text(cr, label, {r.left + kMarginLeft, r.top, r.right - kMarginRight, r.bottom}, cr_, cg, cb, false, false,
-              false, true);
+    plat::gdi::PaintUiText(dc, label, {r.left + kMarginLeft, r.top, r.right - kMarginRight, r.bottom}, fg,
+                           plat::gdi::kUiTextMnemonic);
     if (!keys.empty()) {
-      int kw = text_width(keys, false, false);
-      draw_text(cr, keys, {r.right - kMarginRight - kw, r.top, r.right - kMarginRight, r.bottom}, cr_, cg, cb, false,
-                false, false, false);
+      int kw = plat::gdi::UiTextWidth(keys, 0);
+      plat::gdi::PaintUiText(dc, keys, {r.right - kMarginRight - kw, r.top, r.right - kMarginRight, r.bottom}, fg, 0);
     }
     if (e.flags & MF_CHECKED) {
       // A tick: two strokes, as the classic check mark bitmap has it.
-      cairo_set_source_rgb(cr, cr_, cg, cb);
-      cairo_set_line_width(cr, 2);
       int cx = r.left + 5, cy = (r.top + r.bottom) / 2;
-      cairo_move_to(cr, cx, cy);
-      cairo_line_to(cr, cx + 3, cy + 3);
-      cairo_line_to(cr, cx + 9, cy - 4);
-      cairo_stroke(cr);
+      POINT tick[] = {{cx, cy}, {cx + 3, cy + 3}, {cx + 9, cy - 4}};
+      plat::gdi::PaintPolyline(dc, tick, 3, 2, fg);
     }
     if (e.flags & MF_POPUP) {
-      set_colour(cr, fg);
       int ax = r.right - 10, ay = (r.top + r.bottom) / 2;
-      cairo_move_to(cr, ax, ay - 4);
-      cairo_line_to(cr, ax + 4, ay);
-      cairo_line_to(cr, ax, ay + 4);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      POINT arrow[] = {{ax, ay - 4}, {ax + 4, ay}, {ax, ay + 4}};
+      plat::gdi::PaintPolygon(dc, arrow, 3, fg);
     }
   }
 }
@@ -154,9 +137,10 @@ LRESULT CALLBACK menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Window* w = get(hwnd);
       Level* L = level_of(hwnd);
       if (w && w->surface && L) {
-        cairo_t* cr = cairo_create(w->surface);
-        paint_level(*L, cr);
-        cairo_destroy(cr);
+        if (HDC dc = w->surface->create_dc(0, 0, {0, 0, w->surface->width(), w->surface->height()})) {
+          paint_level(*L, dc);
+          free_dc(dc);
+        }
       }
       EndPaint(hwnd, &ps);
       if (w) present(w, {0, 0, 1 << 20, 1 << 20});

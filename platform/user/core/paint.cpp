@@ -59,7 +59,7 @@ HDC open_dc(Window* w, const RECT& clip, bool whole_window) {
     POINT to = window_origin_on_screen(top);
     o = {wo.x - to.x, wo.y - to.y};
   }
-  HDC dc = make_dc(top->surface, o.x, o.y, c);
+  HDC dc = top->surface->create_dc(o.x, o.y, c);
   if (dc) dcs()[reinterpret_cast<uintptr_t>(dc)] = {w->hwnd, {c.left + o.x, c.top + o.y, c.right + o.x, c.bottom + o.y}};
   return dc;
 }
@@ -111,36 +111,27 @@ void invalidate_all(Window* w, bool erase) {
   for (auto& c : w->children) invalidate_all(c.get(), erase);
 }
 
-void forget_surface(Window* w) {
-  if (w->surface) cairo_surface_destroy(w->surface);
-  w->surface = nullptr;
-}
+void forget_surface(Window* w) { w->surface.reset(); }
 
 bool ensure_surface(Window* top) {
   RECT r = top->iconic ? icon_tile_rect(top) : top->rect;
   int width = std::max(1, rect_w(r)), height = std::max(1, rect_h(r));
-  if (top->surface && cairo_image_surface_get_width(top->surface) == width &&
-      cairo_image_surface_get_height(top->surface) == height)
-    return true;
+  if (top->surface && top->surface->width() == width && top->surface->height() == height) return true;
   forget_surface(top);
-  top->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(top->surface) != CAIRO_STATUS_SUCCESS) {
-    forget_surface(top);
-    return false;
-  }
+  top->surface = plat::gdi::Surface::Create(width, height);
+  if (!top->surface) return false;
   invalidate_all(top, true);
   return true;
 }
 
 void present(Window* top, const RECT& damage) {
   if (!top || !top->surface || !(top->style & WS_VISIBLE)) return;
-  cairo_surface_flush(top->surface);
-  int width = cairo_image_surface_get_width(top->surface);
-  int height = cairo_image_surface_get_height(top->surface);
+  int width = top->surface->width(), height = top->surface->height();
   RECT d = rect_intersect(damage, {0, 0, width, height});
   if (rect_empty(d)) return;
-  plat::drv::Driver().Present(reinterpret_cast<uintptr_t>(top->hwnd), cairo_image_surface_get_data(top->surface),
-                              cairo_image_surface_get_stride(top->surface), width, height, d.left, d.top,
+  int stride = 0;
+  const unsigned char* pixels = top->surface->pixels(&stride);
+  plat::drv::Driver().Present(reinterpret_cast<uintptr_t>(top->hwnd), pixels, stride, width, height, d.left, d.top,
                               rect_w(d), rect_h(d));
 }
 
@@ -153,9 +144,9 @@ void paint_nc(Window* w) {
   }
   w->nc_dirty = false;
   if (w->iconic) {
-    cairo_t* cr = cairo_create(top->surface);
-    draw_icon_tile(w, cr);
-    cairo_destroy(cr);
+    HDC dc = top->surface->create_dc(0, 0, {0, 0, top->surface->width(), top->surface->height()});
+    draw_icon_tile(w, dc);
+    if (dc) free_dc(dc);
     w->update = {0, 0, 0, 0};
     w->erase = false;
     present(top, {0, 0, 1 << 20, 1 << 20});
@@ -167,16 +158,15 @@ void paint_nc(Window* w) {
 void default_nc_paint(Window* w) {
   Window* top = top_level_of(w);
   if (!ensure_surface(top)) return;
-  cairo_t* cr = cairo_create(top->surface);
   POINT wo = window_origin_on_screen(w);
   POINT to = window_origin_on_screen(top);
   int ox = wo.x - to.x, oy = wo.y - to.y;
-  cairo_translate(cr, ox, oy);
-  // A window DC for the 3-D pieces; the client area stays untouched.
-  HDC dc = make_dc(top->surface, ox, oy, {0, 0, rect_w(w->rect), rect_h(w->rect)});
-  draw_frame_and_caption(w, cr, dc);
-  if (dc) free_dc(dc);
-  cairo_destroy(cr);
+  // A window DC; the frame drawing leaves the client area untouched.
+  HDC dc = top->surface->create_dc(ox, oy, {0, 0, rect_w(w->rect), rect_h(w->rect)});
+  if (dc) {
+    draw_frame_and_caption(w, dc);
+    free_dc(dc);
+  }
   present(top, {wo.x - to.x, wo.y - to.y, wo.x - to.x + rect_w(w->rect), wo.y - to.y + rect_h(w->rect)});
 }
 

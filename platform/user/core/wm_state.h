@@ -12,8 +12,6 @@
 // owner-drawn items; SendMessage to another process's window answers 0.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "gdi/Surface.h"
 #include "win/winuser.h"
 
 namespace plat::user::detail {
@@ -89,10 +88,10 @@ struct Window {
   std::map<std::string, HANDLE> props;
 
   // Painting. The update area is one rectangle in client coordinates.
-  cairo_surface_t* surface = nullptr;  // top-levels: the whole window (or icon tile)
-  RECT update{};                       // empty when valid
-  bool erase = false;                  // WM_ERASEBKGND owed for the update area
-  bool nc_dirty = false;               // WM_NCPAINT owed
+  std::unique_ptr<plat::gdi::Surface> surface;  // top-levels: the whole window (or icon tile)
+  RECT update{};                                // empty when valid
+  bool erase = false;                           // WM_ERASEBKGND owed for the update area
+  bool nc_dirty = false;                        // WM_NCPAINT owed
 };
 
 struct Timer {
@@ -215,14 +214,16 @@ Window* find_paint_window(HWND filter);
 void forget_surface(Window* w);
 
 // Non-client and icon drawing (ncpaint.cpp).
-void draw_frame_and_caption(Window* w, cairo_t* cr, HDC window_dc);
-void draw_icon_tile(Window* w, cairo_t* cr);
-void draw_icon_image(cairo_t* cr, HICON icon, int x, int y);
+// Both draw through a DC whose logical space is the window's (or the tile's).
+void draw_frame_and_caption(Window* w, HDC window_dc);
+void draw_icon_tile(Window* w, HDC tile_dc);
+// The icon at (x, y), scaled to kIconSize; false for an unknown icon or DC.
+bool draw_icon_image(HDC dc, HICON icon, int x, int y);
 int hit_test_nc(Window* w, int wx, int wy);  // window coordinates
 
 // Menus (menu.cpp).
 int menu_bar_height(HMENU menu, int width);
-void draw_menu_bar(Window* w, cairo_t* cr, const RECT& bar, int hilite);
+void draw_menu_bar(Window* w, HDC window_dc, const RECT& bar, int hilite);
 int menu_bar_item_at(Window* w, int wx, int wy, RECT* item_rect);  // window coordinates, -1 none
 int menu_bar_item_for_mnemonic(Window* w, unsigned ch);
 void destroy_menus_of(Window* w);
@@ -266,15 +267,8 @@ HICON class_or_window_icon(const Window* w);
 HWND remote_handle(plat::drv::RemoteId id);
 bool remote_of(HWND hwnd, plat::drv::RemoteId* id, plat::drv::RemoteWindow* out);
 
-// Text drawing with Pango in the system font (ncpaint.cpp).
-void draw_text(cairo_t* cr, const std::string& text, const RECT& r, double red, double green,
-               double blue, bool centre, bool bold, bool wrap, bool mnemonic);
-int text_width(const std::string& text, bool bold, bool mnemonic);
-int text_height_wrapped(const std::string& text, int width, bool bold);
-
 // Drawing through gdi (gdi_bridge.cpp).
 COLORREF sys_color(int index);
-HDC make_dc(cairo_surface_t* surface, int ox, int oy, const RECT& clip);
 void free_dc(HDC dc);
 void fill_with_brush(HDC dc, const RECT& r, HBRUSH brush);
 void average_char_size(int* cx, int* cy);

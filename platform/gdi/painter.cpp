@@ -1,0 +1,208 @@
+#include "gdi/painter.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "gdi/gdi_internal.h"
+
+namespace plat::gdi {
+namespace {
+
+// A fresh Cairo context on the DC's surface in Cairo's defaults (grey
+// antialiasing, unlike the DC's own context), user space the DC's logical
+// space, clipped to the DC's clip. Null for an unknown DC.
+cairo_t* open(HDC hdc) {
+  Dc* dc = FindDc(hdc);
+  if (!dc || !dc->surface) return nullptr;
+  cairo_t* cr = cairo_create(dc->surface);
+  const RECT& c = dc->st.clip;
+  cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  cairo_clip(cr);
+  cairo_translate(cr, SurfaceX(*dc, 0), SurfaceY(*dc, 0));
+  return cr;
+}
+
+void set_colour(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void path(cairo_t* cr, const POINT* points, int count) {
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+}
+
+PangoLayout* make_layout(cairo_t* cr, unsigned style) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* ctx = pango_layout_get_context(layout);
+  pango_cairo_context_set_resolution(ctx, 96);
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(ctx, opts);
+  cairo_font_options_destroy(opts);
+  pango_layout_context_changed(layout);
+  PangoFontDescription* fd = pango_font_description_from_string(UiFontDescription());
+  if (style & kUiTextBold) pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
+  pango_layout_set_font_description(layout, fd);
+  pango_font_description_free(fd);
+  return layout;
+}
+
+// '&' marks the next character as the mnemonic (underlined); "&&" is '&'.
+void set_text(PangoLayout* layout, const std::string& text, unsigned style) {
+  if (!(style & kUiTextMnemonic)) {
+    pango_layout_set_text(layout, text.c_str(), -1);
+    return;
+  }
+  std::string plain;
+  int underline_at = -1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && underline_at < 0) underline_at = static_cast<int>(plain.size());
+    }
+    plain += text[i];
+  }
+  pango_layout_set_text(layout, plain.c_str(), -1);
+  if (underline_at >= 0) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    u->start_index = static_cast<guint>(underline_at);
+    u->end_index = static_cast<guint>(underline_at + 1);
+    pango_attr_list_insert(attrs, u);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
+}
+
+cairo_t* measure_cr() {
+  static cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  static cairo_t* cr = cairo_create(s);
+  return cr;
+}
+
+}  // namespace
+
+const char* UiFontDescription() { return "Liberation Sans 8"; }
+
+// Fills go through Cairo rather than FillSurfaceColor: Cairo sets the
+// unused top byte of the pixels it writes, and the window core's fills have
+// always handed the driver such pixels.
+void PaintFill(HDC dc, const RECT& r, COLORREF color) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  cairo_t* cr = open(dc);
+  if (!cr) return;
+  set_colour(cr, color);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+}
+
+void PaintFrame(HDC dc, const RECT& r, COLORREF color) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  cairo_t* cr = open(dc);
+  if (!cr) return;
+  set_colour(cr, color);
+  cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
+void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF color) {
+  if (!points || count < 2) return;
+  cairo_t* cr = open(dc);
+  if (!cr) return;
+  set_colour(cr, color);
+  cairo_set_line_width(cr, width);
+  path(cr, points, count);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
+void PaintPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
+  if (!points || count < 3) return;
+  cairo_t* cr = open(dc);
+  if (!cr) return;
+  set_colour(cr, color);
+  path(cr, points, count);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+}
+
+void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color, unsigned style) {
+  cairo_t* cr = open(dc);
+  if (!cr) return;
+  bool wrap = style & kUiTextWrap, centre = style & kUiTextCentre;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  PangoLayout* layout = make_layout(cr, style);
+  set_text(layout, text, style);
+  if (wrap) {
+    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  if (centre) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+  int tw = 0, th = 0;
+  pango_layout_get_pixel_size(layout, &tw, &th);
+  int x = r.left, y = r.top + (wrap ? 0 : (height - th) / 2);
+  if (centre && !wrap) x = r.left + std::max(0, (width - tw) / 2);
+  cairo_rectangle(cr, r.left, r.top, width, height);
+  cairo_clip(cr);
+  set_colour(cr, color);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+}
+
+int UiTextWidth(const std::string& text, unsigned style) {
+  // Menu bars are measured whenever a client area is placed: remember the
+  // widths, they depend on nothing else.
+  static std::unordered_map<std::string, int> known;
+  std::string key = std::string(style & kUiTextBold ? "b" : "n") + (style & kUiTextMnemonic ? "m" : "p") + text;
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  if (known.size() > 4096) known.clear();
+  PangoLayout* layout = make_layout(measure_cr(), style);
+  set_text(layout, text, style);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  g_object_unref(layout);
+  known[key] = w;
+  return w;
+}
+
+int UiTextHeight(const std::string& text, int width, unsigned style) {
+  PangoLayout* layout = make_layout(measure_cr(), style);
+  set_text(layout, text.empty() ? " " : text, style & ~kUiTextMnemonic);
+  pango_layout_set_width(layout, width * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  g_object_unref(layout);
+  return h;
+}
+
+bool PaintImage(HDC dc, const uint32_t* pixels, int width, int height, int x, int y, int dest_width,
+                int dest_height) {
+  if (!pixels || width <= 0 || height <= 0 || dest_width <= 0 || dest_height <= 0) return false;
+  cairo_t* cr = open(dc);
+  if (!cr) return false;
+  // Cairo only reads the pixels here.
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height,
+      width * 4);
+  cairo_translate(cr, x, y);
+  if (width != dest_width || height != dest_height)
+    cairo_scale(cr, static_cast<double>(dest_width) / width, static_cast<double>(dest_height) / height);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return true;
+}
+
+}  // namespace plat::gdi
