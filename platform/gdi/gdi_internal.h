@@ -88,6 +88,10 @@ inline uint32_t PixelOf(COLORREF c) {
 inline COLORREF ColorOf(uint32_t p) {
   return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }
+// A COLORREF as Cairo's source colour, opaque.
+inline void SetSourceColor(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
 
 // Direct access to the surface's pixels; Begin flushes Cairo's pending
 // drawing, End marks what changed.

@@ -24,10 +24,6 @@ cairo_t* open(HDC hdc) {
   return cr;
 }
 
-void set_colour(cairo_t* cr, COLORREF c) {
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
-
 void path(cairo_t* cr, const POINT* points, int count) {
   cairo_move_to(cr, points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
@@ -95,7 +91,7 @@ void PaintFill(HDC dc, const RECT& r, COLORREF color) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   cairo_t* cr = open(dc);
   if (!cr) return;
-  set_colour(cr, color);
+  SetSourceColor(cr, color);
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(cr);
   cairo_destroy(cr);
@@ -105,7 +101,7 @@ void PaintFrame(HDC dc, const RECT& r, COLORREF color) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   cairo_t* cr = open(dc);
   if (!cr) return;
-  set_colour(cr, color);
+  SetSourceColor(cr, color);
   cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -116,7 +112,7 @@ void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF c
   if (!points || count < 2) return;
   cairo_t* cr = open(dc);
   if (!cr) return;
-  set_colour(cr, color);
+  SetSourceColor(cr, color);
   cairo_set_line_width(cr, width);
   path(cr, points, count);
   cairo_stroke(cr);
@@ -127,7 +123,7 @@ void PaintPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
   if (!points || count < 3) return;
   cairo_t* cr = open(dc);
   if (!cr) return;
-  set_colour(cr, color);
+  SetSourceColor(cr, color);
   path(cr, points, count);
   cairo_close_path(cr);
   cairo_fill(cr);
@@ -152,7 +148,7 @@ void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color,
   if (centre && !wrap) x = r.left + std::max(0, (width - tw) / 2);
   cairo_rectangle(cr, r.left, r.top, width, height);
   cairo_clip(cr);
-  set_colour(cr, color);
+  SetSourceColor(cr, color);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);

@@ -323,7 +323,7 @@ void FillPath(Dc& dc, cairo_fill_rule_t rule) {
   cairo_identity_matrix(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cr, rule);
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+  SetSourceColor(cr, c);
   cairo_path_t* path = cairo_copy_path(cr);
   cairo_new_path(cr);
   cairo_reset_clip(cr);
@@ -417,7 +417,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     path();
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr, std::max<LONG>(1, pen->pen.lopnWidth.x));
-    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    SetSourceColor(cr, c);
     cairo_stroke(cr);
     cairo_restore(cr);
   }

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
+#include "gdi/gdi_internal.h"
 #include "gdi/painter.h"
 
 namespace plat::gdi {
 namespace {
 
-void rgb(cairo_t* cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
+void rgb(cairo_t* cr, int r, int g, int b) { SetSourceColor(cr, RGB(r, g, b)); }
 
 // A bold serif glyph centred on cx with its baseline at the given height.
 void glyph(cairo_t* cr, const char* text, int size, double cx, double baseline) {

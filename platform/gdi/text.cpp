@@ -47,7 +47,7 @@ void DrawTextRun(Dc& dc, Font& font, int x, int y, const std::string& text, cons
   cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
   cairo_clip(cr);
   COLORREF col = dc.st.text_color;
-  cairo_set_source_rgb(cr, GetRValue(col) / 255.0, GetGValue(col) / 255.0, GetBValue(col) / 255.0);
+  SetSourceColor(cr, col);
   font.draw(cr, x, y, text);
   const TEXTMETRIC& tm = font.metrics();
   if (tm.tmUnderlined || tm.tmStruckOut) {
