@@ -236,11 +236,17 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) 
   uint32_t exists_before = m_imap->imap_selection_info ? m_imap->imap_selection_info->sel_exists : 0;
   command();
   int rc = mailimap_uid_search(m_imap, nullptr, key, &found);
-  // Messages that arrived since the last command are announced at the end
-  // of this one ("* n EXISTS" after "* SEARCH"), so the search did not see
-  // them: a check made the moment new mail is reported would miss it.
-  if (rc == MAILIMAP_NO_ERROR && m_imap->imap_selection_info &&
-      m_imap->imap_selection_info->sel_exists != exists_before) {
+  // Changes made by other clients since the last command (new messages,
+  // flags, expunges) are announced at the end of this one ("* n EXISTS",
+  // "* n FETCH (FLAGS ...)" after "* SEARCH"), so the search did not see
+  // them: a check made the moment new mail or a read is reported would
+  // miss it. The server's view is now up to date; search it again.
+  const mailimap_response_info* news = m_imap->imap_response_info;
+  bool changed = m_imap->imap_selection_info && m_imap->imap_selection_info->sel_exists != exists_before;
+  if (news && ((news->rsp_fetch_list && !clist_isempty(news->rsp_fetch_list)) ||
+               (news->rsp_expunged && !clist_isempty(news->rsp_expunged))))
+    changed = true;
+  if (rc == MAILIMAP_NO_ERROR && changed) {
     mailimap_search_result_free(found);
     found = nullptr;
     command();
