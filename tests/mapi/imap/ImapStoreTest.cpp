@@ -229,11 +229,12 @@ TEST_F(Imap, ServerGoneMidWalkGivesNetworkFailureAndComesBack) {
   EXPECT_EQ(subject_of(a), "a");
 }
 
-// Dovecot announces a message that another client delivered since our
-// last command only at the end of the next one ("* SEARCH ..." first,
-// then "* n EXISTS"): a walk started the moment new mail is reported
-// searched without it and missed the message until the next check.
-TEST_F(Imap, MessageDeliveredElsewhereJustBeforeAWalkIsFoundByIt) {
+// Dovecot announces what another client changed since our last command
+// (a delivered message, a read one) only at the end of the next command
+// ("* SEARCH ..." first, then "* n EXISTS" or "* n FETCH (FLAGS ...)"): a
+// walk started the moment the change is reported searched the old state
+// and missed the change until the next check.
+TEST_F(Imap, ChangesMadeElsewhereJustBeforeAWalkAreSeenByIt) {
   profile("127.0.0.1", "none", "");
   ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
   std::string a = save("first", true);
@@ -244,9 +245,17 @@ TEST_F(Imap, MessageDeliveredElsewhereJustBeforeAWalkIsFoundByIt) {
   LHANDLE other = session;
   ASSERT_NE(other, mine);
   std::string b = save("second", true);
-  lib->Logoff(other, 0, 0, 0);
   session = mine;
   EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, b}));
+  // The same for a message read in the other session: gone from the walk
+  // that follows at once.
+  session = other;
+  lpMapiMessage m = read(a, 0);
+  ASSERT_NE(m, nullptr);
+  lib->FreeBuffer(m);
+  lib->Logoff(other, 0, 0, 0);
+  session = mine;
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{b}));
 }
 
 TEST_F(Imap, EnvelopeReadsCountAndNameTheFilesFromTheStructure) {
