@@ -53,10 +53,29 @@ void CReadView::OnSize(UINT nType, int cx, int cy) {
   UpdateScrollSizes();
 }
 
+// Setting the sizes may show or hide a scroll bar, which changes the
+// view's size: the body is then measured again for the new width, until
+// the bars stay as they are.
 void CReadView::UpdateScrollSizes() {
+  if (m_bMeasuring) {
+    m_bMeasureAgain = TRUE;
+    return;
+  }
+  m_bMeasuring = TRUE;
+  for (int pass = 0; pass < 4; ++pass) {
+    m_bMeasureAgain = FALSE;
+    MeasureAndSetSizes();
+    if (!m_bMeasureAgain) break;
+  }
+  m_bMeasuring = FALSE;
+}
+
+void CReadView::MeasureAndSetSizes() {
   CReadDoc* doc = GetReadDoc();
   if (!doc || !m_hWnd) return;
-  ::GetClientRect(m_hWnd, &m_rcText);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_rcText = client;
   if (m_rcText.right > 2) m_rcText.right -= 4;
   RECT page = m_rcText, line = m_rcText;
   std::string_view body = doc->BodyText();
@@ -71,6 +90,10 @@ void CReadView::UpdateScrollSizes() {
     if (total.cx > 0 && total.cy > 0 && page_size.cx > 0 && page_size.cy > 0 && line_size.cx > 0 &&
         line_size.cy > 0) {
       SetScrollSizes(MM_TEXT, total, page_size, line_size);
+      // A bar that came or went narrowed or widened the view.
+      RECT now{};
+      ::GetClientRect(m_hWnd, &now);
+      if (now.right != client.right || now.bottom != client.bottom) m_bMeasureAgain = TRUE;
       return;
     }
   }

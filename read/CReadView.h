@@ -30,5 +30,11 @@ class CReadView : public CScrollView {
   int m_bTitleSet = 0;  // the frame's caption was set from the subject
   RECT m_rcText{};      // where the body is laid out and drawn
 
+ private:
+  void MeasureAndSetSizes();
+  BOOL m_bMeasuring = FALSE;     // inside UpdateScrollSizes
+  BOOL m_bMeasureAgain = FALSE;  // the view was resized meanwhile
+
+ public:
   DECLARE_MESSAGE_MAP()
 };

@@ -405,10 +405,15 @@ TEST_F(ReadWindows, AKeyNoLongerTrackedOrAFailedReadLoadsNothing) {
   }
 }
 
-TEST_F(ReadWindows, TheKeysScrollTheWrappedBody) {
+// The vertical bar that a long body brings narrows the view: the body is
+// wrapped again for the narrower width, so no line runs under the bar and
+// no horizontal bar is needed.
+TEST_F(ReadWindows, TheKeysScrollTheBodyWrappedBesideItsBar) {
   FullMsg m;
   m.note.clear();
-  for (int i = 0; i < 200; ++i) m.note += "Line " + std::to_string(i) + " with words that wrap in a narrow window\n";
+  std::string words;
+  for (int w = 0; w < 40; ++w) words += " words";
+  for (int i = 0; i < 200; ++i) m.note += "Line " + std::to_string(i) + words + "\n";
   CReadMsg* w = ReadFromPopup("id-1", m);
   ASSERT_NE(w, nullptr);
   CReadView* v = View(w);
@@ -419,7 +424,9 @@ TEST_F(ReadWindows, TheKeysScrollTheWrappedBody) {
   GetClientRect(v->m_hWnd, &client);
   ASSERT_GT(line.cy, 0);
   EXPECT_GT(total.cy, 200 * line.cy - 1) << "every line measured";
-  EXPECT_LE(total.cx, client.right) << "wrapped to the view's width";
+  EXPECT_LE(total.cx, client.right) << "wrapped to the view's width beside the bar";
+  EXPECT_TRUE(GetWindowLong(v->m_hWnd, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLong(v->m_hWnd, GWL_STYLE) & WS_HSCROLL) << "nothing to scroll sideways";
   EXPECT_EQ(page.cy % line.cy, 0) << "a page of whole lines";
   EXPECT_LE(client.bottom - page.cy, line.cy);
   plat::drv::WinId id = plat::user::IdFromWindow(v->m_hWnd);
