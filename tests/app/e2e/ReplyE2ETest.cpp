@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +302,23 @@ TEST_F(ReplyE2E, WhileTheReplyIsOpenTheProgramRefusesToEndAndCancelKeepsTheReadW
   ASSERT_TRUE(Click(main, ID_APP_EXIT));
   EXPECT_EQ(pb::test::WaitExit(&started_.back(), 30), 0) << started_.back().Stderr();
   for (const char* who : kMailboxes) EXPECT_EQ(smtpd->box(who).size(), 0u) << who;
+}
+
+TEST_F(ReplyE2E, TheEndOfTheSessionIsRefusedWhileAReplyIsOpen) {
+  std::string note = OpenReply(ID_READ_REPLY_ALL);
+  ASSERT_FALSE(note.empty());
+  Process& p = started_.back();
+  // The session ends (SIGTERM) with the send dialog up; the next request
+  // the program answers comes after it has asked its windows.
+  ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
+  EXPECT_EQ(Text(note, kNoteSubject), "RE: Lunch");
+  ASSERT_TRUE(Click(note, IDCANCEL));
+  ASSERT_TRUE(WaitUntil([&] { return SendNote().empty(); }));
+  EXPECT_FALSE(ReadWindow().empty());
+  EXPECT_EQ(pb::test::WaitExit(&p, 0), -1) << "the program ended under an open reply";
+  // With no reply open the same end goes ahead.
+  ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
+  EXPECT_EQ(pb::test::WaitExit(&p, 30), 0) << p.Stderr();
 }
 
 }  // namespace
