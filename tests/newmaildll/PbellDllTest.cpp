@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,12 +28,13 @@ class PbellDll : public ::testing::Test {
     ASSERT_NE(m_lib, nullptr) << dlerror();
     m_run = reinterpret_cast<RUNPOSTBELLPROC>(dlsym(m_lib, "RUNPOSTBELL"));
     ASSERT_NE(m_run, nullptr);
-    char tmpl[] = "/tmp/pbell-dll-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pbell-dll-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     m_dir = tmpl;
   }
   void TearDown() override {
-    std::system(("rm -rf '" + m_dir + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
     if (m_lib) dlclose(m_lib);
   }
 
