@@ -2,6 +2,7 @@
 // forms (atomically, mode 0600, never a password, every other line kept;
 // a file that cannot be written left as it was) and the connection test
 // against a private Dovecot server, whose every failure is said plainly.
+#include <arpa/inet.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -75,6 +76,17 @@ TEST_F(AccountEditor, ANewImapProfileIsTestedWrittenWithoutPasswordAndSignsIn) {
 }
 
 TEST_F(AccountEditor, EachFailureOfTheTestIsSaidPlainly) {
+  // A port bound and held but not listening: refused, and no other test's
+  // server can be given it meanwhile.
+  int held = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int closed_port = 0;
+  if (bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(held, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    closed_port = ntohs(a.sin_port);
   struct Row {
     const char* what;
     std::function<void(pbmapi::ProfileForm*)> change;
@@ -97,7 +109,7 @@ TEST_F(AccountEditor, EachFailureOfTheTestIsSaidPlainly) {
       {"a name that does not resolve", [](pbmapi::ProfileForm* f) { f->host = "no-such-host.invalid"; },
        DovecotServer::password(), {"\"no-such-host.invalid\", could not be resolved"}},
       {"a port where nothing listens",
-       [](pbmapi::ProfileForm* f) { f->port = servertest::free_port(); },
+       [&](pbmapi::ProfileForm* f) { f->port = closed_port; },
        DovecotServer::password(), {"refused the connection on port"}},
       {"clear text to another computer",
        [](pbmapi::ProfileForm* f) {
@@ -108,6 +120,7 @@ TEST_F(AccountEditor, EachFailureOfTheTestIsSaidPlainly) {
   };
   for (const Row& r : rows) {
     pbmapi::ProfileForm f = imap_form();
+    ASSERT_GT(closed_port, 0);
     r.change(&f);
     pbmapi::TestOutcome t = pbmapi::test_connection(f, r.password, 3000);
     EXPECT_FALSE(t.ok) << r.what;
@@ -129,6 +142,7 @@ TEST_F(AccountEditor, EachFailureOfTheTestIsSaidPlainly) {
   while (!fp.empty() && (fp.back() == '\n' || fp.back() == '\r')) fp.pop_back();
   ASSERT_FALSE(fp.empty());
   EXPECT_NE(text.find(fp), std::string::npos) << text << " / " << fp;
+  close(held);
 }
 
 TEST_F(AccountEditor, EditingKeepsWhatTheFormDoesNotShowAndRenamesEverywhere) {
