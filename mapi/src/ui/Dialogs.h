@@ -30,6 +30,11 @@ uint32_t run_logon_dialog(HWND owner, const LogonFields& initial,
 // when it could not be shown.
 bool show_sign_in_notice(HWND owner, const std::string& text);
 
+// The account editor over owner: the profiles of the profiles file, each
+// made, edited, deleted or tested. The name of the profile last made or
+// edited, or empty.
+std::string run_profiles_dialog(HWND owner);
+
 struct ComposeFields {
   std::string to, cc, bcc;  // address lists as typed: "Name <addr>, addr"
   std::string subject;

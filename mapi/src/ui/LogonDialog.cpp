@@ -10,7 +10,7 @@ namespace pbmapi {
 
 namespace {
 
-enum : int { kProfile = 101, kPassword = 102 };
+enum : int { kProfile = 101, kPassword = 102, kProfiles = 103 };
 const char kStateProp[] = "PbMapiLogon";
 
 struct LogonState {
@@ -31,6 +31,8 @@ plat::res::DialogTemplate logon_template() {
       dialog_item(IDOK, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 144, 6, 50, 14));
   t.items.push_back(
       dialog_item(IDCANCEL, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 144, 24, 50, 14));
+  t.items.push_back(dialog_item(kProfiles, WC_BUTTON, "&Profiles...",
+                                BS_PUSHBUTTON | WS_TABSTOP, 144, 42, 50, 14));
   return t;
 }
 
@@ -62,6 +64,15 @@ BOOL CALLBACK logon_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
                          : "The profile or the password was not accepted.",
                      "Mail Sign In", MB_OK | MB_ICONEXCLAMATION);
           SetDlgItemText(dlg, kPassword, "");
+        }
+        return TRUE;
+      }
+      if (id == kProfiles) {
+        // A profile made or edited there is the one to sign in with.
+        std::string chosen = run_profiles_dialog(dlg);
+        if (!chosen.empty()) {
+          SetDlgItemText(dlg, kProfile, chosen.c_str());
+          SetFocus(GetDlgItem(dlg, kPassword));
         }
         return TRUE;
       }

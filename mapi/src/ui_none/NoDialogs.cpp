@@ -15,6 +15,8 @@ uint32_t run_logon_dialog(HWND, const LogonFields&,
 
 bool show_sign_in_notice(HWND, const std::string&) { return false; }
 
+std::string run_profiles_dialog(HWND) { return ""; }
+
 uint32_t run_compose_dialog(HWND, const ComposeFields&,
                             const std::function<uint32_t(const ComposeFields&)>&) {
   return MAPI_E_NOT_SUPPORTED;
