@@ -633,4 +633,32 @@ TEST_F(Replies, AQuoteLongerThanTheDialogHoldsIsCutOnACharacterWithAMarker) {
   EXPECT_NE(static_cast<unsigned char>(kept.back()), 0xC3u) << "cut inside a character";
 }
 
+TEST_F(ReadWindows, RunMailClosesTheWindowAndTheOtherPopupsAndBringsTheClientUp) {
+  fake::AddMessage("id-2", "Bea", "Other");  // its pop-up stays open until Run Mail
+  CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
+  ASSERT_NE(w, nullptr);
+  HWND other_pop = nullptr;
+  for (int i = 0; i < nMsgCount; ++i)
+    if (HWND p = PopupWindow(MsgRecordAt(i)->pPopup)) other_pop = p;
+  ASSERT_NE(other_pop, nullptr);
+  std::strcpy(szMailWndClass, "ReadTestMailClient");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ReadTestMailClient";
+  RegisterClass(&wc);
+  HWND client = CreateWindowEx(0, "ReadTestMailClient", "Mail", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(client, SW_MINIMIZE);
+  HWND read_window = w->m_hWnd;
+  PostMessage(read_window, WM_COMMAND, ID_READ_RUN_MAIL, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(read_window));
+  EXPECT_TRUE(aReadWindows.empty());
+  EXPECT_FALSE(IsWindow(other_pop)) << "every pop-up dismissed";
+  EXPECT_FALSE(IsIconic(client)) << "shown normally";
+  EXPECT_EQ(GetFocus(), client);
+  DestroyWindow(client);
+  szMailWndClass[0] = '\0';
+}
+
 }  // namespace
