@@ -93,6 +93,42 @@ std::string item_text(HWND dlg, int list, int index) {
   return s;
 }
 
+// The folder as the label over the folder list can show it: whole when it
+// fits, else its first part and as many of its last parts as fit, with
+// "..." for what is left out ("/home/.../sounds"), so that the user still
+// sees where the list is rather than a path cut off in the middle of a name.
+std::string fitted_folder(HWND dlg, const std::string& folder) {
+  HWND label = GetDlgItem(dlg, stc1);
+  RECT rc;
+  if (!label || !GetClientRect(label, &rc) || rc.right <= 0) return folder;
+  HDC dc = GetDC(label);
+  if (!dc) return folder;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
+  auto fits = [&](const std::string& t) {
+    SIZE sz{};
+    return GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &sz) && sz.cx <= rc.right;
+  };
+  std::string shown = folder;
+  if (!fits(folder)) {
+    size_t head_end = folder.find('/', 1);  // the first part, with its leading "/"
+    std::string head = head_end == std::string::npos ? std::string() : folder.substr(0, head_end);
+    size_t last = folder.rfind('/');
+    shown = "..." + folder.substr(last);  // the last part alone, when nothing more fits
+    // Tails from the longest down to the last part alone.
+    for (size_t cut = folder.find('/', head_end == std::string::npos ? 1 : head_end + 1);
+         cut != std::string::npos && cut <= last; cut = folder.find('/', cut + 1)) {
+      std::string t = head + "/..." + folder.substr(cut);
+      if (fits(t)) {
+        shown = t;
+        break;
+      }
+    }
+  }
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return shown;
+}
+
 void fill_lists(HWND dlg, FileDialog* d) {
   FolderListing l = list_folder(d->folder, d->pattern);
   SendDlgItemMessage(dlg, lst1, LB_RESETCONTENT, 0, 0);
@@ -110,7 +146,7 @@ void fill_lists(HWND dlg, FileDialog* d) {
     SendMessage(folders, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str()));
     d->folder_names.push_back(f);
   }
-  SetDlgItemText(dlg, stc1, d->folder.c_str());
+  SetDlgItemText(dlg, stc1, fitted_folder(dlg, d->folder).c_str());
   // The preview plays names as listed, relative to the folder shown.
   if (chdir(d->folder.c_str()) != 0) {
     // An unreadable folder is still shown; names are then taken as full paths on OK.

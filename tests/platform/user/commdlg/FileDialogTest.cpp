@@ -1,6 +1,7 @@
 // The open-file dialog over a temporary folder: what it lists through the
 // filter, the hook's view of it (as the sound-file preview needs), and how
 // OK, Cancel and a missing file end.
+#include <cstring>
 #include <fstream>
 
 #include "ui_test_util.h"
@@ -20,6 +21,8 @@ struct HookLog {
   std::vector<unsigned> input;                  // keys (vk | mods << 16); kClickSecondFile clicks
   size_t next = 0;                              // the next of `input` to give
   std::vector<std::string> files_before_last;   // lst1 just before the last input was given
+  std::string folder_label;                     // stc1 as the dialog came up
+  bool folder_label_fits = false;               // and whether its text fits its width
 };
 HookLog g;
 
@@ -65,6 +68,21 @@ UINT CALLBACK Hook(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
       g.init_param = reinterpret_cast<OPENFILENAME*>(lparam);
       g.files = list_items(dlg, lst1);
       g.folders = list_items(dlg, lst2);
+      {
+        char buf[1024] = "";
+        GetDlgItemText(dlg, stc1, buf, sizeof buf);
+        g.folder_label = buf;
+        HWND label = GetDlgItem(dlg, stc1);
+        RECT rc;
+        GetClientRect(label, &rc);
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
+        SIZE sz{};
+        GetTextExtentPoint32(dc, buf, static_cast<int>(std::strlen(buf)), &sz);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        g.folder_label_fits = sz.cx <= rc.right;
+      }
       int n = static_cast<int>(SendDlgItemMessage(dlg, cmb1, CB_GETCOUNT, 0, 0));
       for (int i = 0; i < n; ++i) {
         char buf[128];
@@ -168,6 +186,38 @@ TEST_F(FileDialog, ListsTheFolderThroughTheFilterAndTellsTheHookOfSelections) {
   // The listed folder stays the current directory, so that a bare name
   // from the list plays.
   EXPECT_EQ(fs::current_path(), folder);
+}
+
+// A folder path wider than the label over the folder list was cut off in
+// the middle of a name; it now keeps its first and last parts around "...".
+// A path that fits is shown whole.
+TEST_F(FileDialog, AFolderPathTooWideForItsLabelKeepsItsEndsAroundAnEllipsis) {
+  pb::test::Watchdog dog(60, "file dialog folder label");
+  fs::path deep = folder / "a-rather-long-folder-name" / "another-long-folder-name" / "wave files";
+  fs::create_directories(deep);
+  struct Case {
+    std::string dir;
+    bool whole;
+  } cases[] = {{deep.string(), false}, {"/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    g = HookLog{};
+    dir_text = c.dir;
+    OPENFILENAME ofn = Request("*.WAV");
+    g.input = {VK_ESCAPE};
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_TRUE(g.folder_label_fits) << g.folder_label;
+    if (c.whole) {
+      EXPECT_EQ(g.folder_label, c.dir);
+      continue;
+    }
+    std::string first = "/" + (++deep.begin())->string() + "/";  // the part under the root
+    EXPECT_EQ(g.folder_label.rfind(first, 0), 0u) << g.folder_label;
+    EXPECT_NE(g.folder_label.find("/.../"), std::string::npos) << g.folder_label;
+    EXPECT_TRUE(g.folder_label.size() > 11 &&
+                g.folder_label.compare(g.folder_label.size() - 11, 11, "/wave files") == 0)
+        << g.folder_label;
+  }
 }
 
 TEST_F(FileDialog, TypedNamesOpenFoldersAndMissingFilesAreRefused) {
