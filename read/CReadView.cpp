@@ -1,5 +1,7 @@
 #include "read/CReadView.h"
 
+#include <algorithm>
+
 #include "CCmdUI.h"
 #include "CClientDC.h"
 #include "CFrameWnd.h"
@@ -81,8 +83,21 @@ void CReadView::MeasureAndSetSizes() {
   std::string_view body = doc->BodyText();
   if (doc->m_text.GetSize() > 0) {
     CClientDC dc(this);
-    dc.DrawText(body.data(), int(body.size()), &m_rcText, kMeasureBody);
     int h = dc.DrawText("Wg", 2, &line, kMeasureLine);
+    // A body with more lines than the page, before any wrapping, is sure
+    // to bring the vertical bar: it is measured for the width beside the
+    // bar at once, rather than once without and once with it.
+    int measured_width = client.right;
+    bool has_bar = (GetStyle() & WS_VSCROLL) != 0;
+    if (!has_bar && h > 0) {
+      size_t lines = size_t(std::count(body.begin(), body.end(), '\n')) + 1;
+      if (lines > size_t(client.bottom / h)) {
+        measured_width = std::max<LONG>(0, client.right - ::GetSystemMetrics(SM_CXVSCROLL));
+        m_rcText.right = measured_width > 2 ? measured_width - 4 : measured_width;
+        page.right = m_rcText.right;
+      }
+    }
+    dc.DrawText(body.data(), int(body.size()), &m_rcText, kMeasureBody);
     SIZE total{m_rcText.right - m_rcText.left, m_rcText.bottom - m_rcText.top};
     int page_h = page.bottom - page.top;
     SIZE page_size{page.right - page.left, h > 0 ? page_h - page_h % h : 0};
@@ -90,10 +105,16 @@ void CReadView::MeasureAndSetSizes() {
     if (total.cx > 0 && total.cy > 0 && page_size.cx > 0 && page_size.cy > 0 && line_size.cx > 0 &&
         line_size.cy > 0) {
       SetScrollSizes(MM_TEXT, total, page_size, line_size);
-      // A bar that came or went narrowed or widened the view.
+      // A bar that came or went changed the view's width (the body is
+      // measured again) or only its height (the page follows).
       RECT now{};
       ::GetClientRect(m_hWnd, &now);
-      if (now.right != client.right || now.bottom != client.bottom) m_bMeasureAgain = TRUE;
+      if (now.right != measured_width) {
+        m_bMeasureAgain = TRUE;
+      } else if (now.bottom != client.bottom && h > 0) {
+        SIZE new_page{now.right - (now.right > 2 ? 4 : 0), now.bottom - now.bottom % h};
+        if (new_page.cx > 0 && new_page.cy > 0) SetScrollSizes(MM_TEXT, total, new_page, line_size);
+      }
       return;
     }
   }

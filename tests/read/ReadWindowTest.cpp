@@ -450,6 +450,29 @@ TEST_F(ReadWindows, TheKeysScrollTheBodyWrappedBesideItsBar) {
   EXPECT_EQ(v->GetScrollPosition().x, 0);
 }
 
+// Few lines, each wrapping into many: only the measure shows the bar is
+// needed, and the body is measured again beside it.
+TEST_F(ReadWindows, ParagraphsThatOnlyWrapPastThePageAreWrappedBesideTheBar) {
+  FullMsg m;
+  m.note.clear();
+  for (int p = 0; p < 3; ++p) {
+    for (int w = 0; w < 2000; ++w) m.note += "a ";  // fine-grained, so lines fill the width closely
+    m.note += "\n";
+  }
+  CReadMsg* w = ReadFromPopup("id-1", m);
+  ASSERT_NE(w, nullptr);
+  CReadView* v = View(w);
+  int mode;
+  SIZE total, page, line;
+  v->GetDeviceScrollSizes(mode, total, page, line);
+  RECT client;
+  GetClientRect(v->m_hWnd, &client);
+  EXPECT_GT(total.cy, client.bottom);
+  EXPECT_LE(total.cx, client.right);
+  EXPECT_TRUE(GetWindowLong(v->m_hWnd, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLong(v->m_hWnd, GWL_STYLE) & WS_HSCROLL);
+}
+
 TEST_F(ReadWindows, ASizeTheUserDragsIsRememberedAndMaximisingIsNot) {
   CReadMsg* w = ReadFromPopup("id-1", FullMsg{});
   ASSERT_NE(w, nullptr);
