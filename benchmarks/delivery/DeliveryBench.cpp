@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,12 +118,16 @@ struct Run {
   void mark_read(int n) { fs::rename(maildir + "/new/" + name(n), maildir + "/cur/" + name(n) + ":2,S"); }
 };
 
+// Over PB_BENCH_IDLE_SECONDS (30 by default; a server's keep-alive during
+// IDLE, every 2 minutes with Dovecot's default, needs a longer look).
 void idle_wakeups(pid_t notifier, pid_t watcher) {
+  const char* env = std::getenv("PB_BENCH_IDLE_SECONDS");
+  int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 30;
   long n0 = switches(notifier), w0 = watcher ? switches(watcher) : 0;
-  std::this_thread::sleep_for(std::chrono::seconds(30));
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
   long n1 = switches(notifier), w1 = watcher ? switches(watcher) : 0;
-  std::printf("  idle wake-ups per minute: notifier %ld", (n1 - n0) * 2);
-  if (watcher) std::printf(", watcher %ld", (w1 - w0) * 2);
+  std::printf("  idle wake-ups per minute over %d s: notifier %.1f", seconds, (n1 - n0) * 60.0 / seconds);
+  if (watcher) std::printf(", watcher %.1f", (w1 - w0) * 60.0 / seconds);
   std::printf("\n");
 }
 
