@@ -29,7 +29,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_TIMER()
-ON_COMMAND(kCheckNowCommand, OnCheckNow)
+ON_COMMAND(ID_CHECK_NOW, OnCheckNow)
 ON_MESSAGE(WM_PB_SHOWAGAIN, OnShowAgain)
 ON_WM_SIZE()
 ON_WM_CLOSE()
@@ -63,21 +63,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Menu commands whose state creation sets.
-constexpr UINT kCmdSetup = 32775;
-constexpr UINT kCmdSoundFile = 32778;
-constexpr UINT kCmdPopup = 32779;
-constexpr UINT kCmdBeep = 32780;
-constexpr UINT kCmdAlwaysOnTop = 32782;
-constexpr UINT kSeparatorId = 999;
-
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
 
 // The commands the main window adds to its system menu, after the
 // system's own items.
@@ -87,43 +73,42 @@ void add_system_menu_items(HWND hwnd) {
   struct Item {
     UINT id;
     UINT string_id;  // 0 for a separator
-    const char* text;
   };
   const Item items[] = {
-      {kSeparatorId, 0, nullptr},
-      {881, IDS_SAVE_ICON_POS, "Save Icon &Posn"},
-      {882, IDS_AUTO_ICON_POS, "&Auto Icon Posn"},
-      {884, IDS_HIDE_ICON, "&Hide Icon"},
-      {kSeparatorId, 0, nullptr},
-      {885, IDS_RUN_MAIL, "R&un Mail"},
-      {886, IDS_SEND_MAIL, "Sen&d Mail"},
-      {883, IDS_CLOSE_ALL_POPUPS, "Close A&ll Popups"},
+      {IDM_SYS_SEPARATOR, 0},
+      {IDM_SAVE_ICON_POS, IDS_SAVE_ICON_POS},
+      {IDM_AUTO_ICON_POS, IDS_AUTO_ICON_POS},
+      {IDM_HIDE_ICON, IDS_HIDE_ICON},
+      {IDM_SYS_SEPARATOR, 0},
+      {IDM_RUN_MAIL, IDS_RUN_MAIL},
+      {IDM_SEND_MAIL, IDS_SEND_MAIL},
+      {IDM_CLOSE_ALL_POPUPS, IDS_CLOSE_ALL_POPUPS},
   };
   for (const Item& item : items) {
     if (item.string_id == 0)
       AppendMenu(sys, MF_SEPARATOR, item.id, nullptr);
     else
-      AppendMenu(sys, MF_STRING, item.id, load_string(item.string_id, item.text).c_str());
+      AppendMenu(sys, MF_STRING, item.id, LoadAppString(item.string_id).c_str());
   }
 }
 
 void set_menu_marks(HWND hwnd) {
   HMENU menu = GetMenu(hwnd);
-  if (!AppEnv.bWin31 && menu) EnableMenuItem(menu, kCmdAlwaysOnTop, MF_BYCOMMAND | MF_GRAYED);
+  if (!AppEnv.bWin31 && menu) EnableMenuItem(menu, ID_OPTIONS_ALWAYS_ON_TOP, MF_BYCOMMAND | MF_GRAYED);
   char first = AppSettings.SoundFileName[0];
   if (first != '\0' && first != '0' && first != '1') {
     AppSettings.bSoundFile = 1;
-    if (menu) CheckMenuItem(menu, kCmdSoundFile, MF_BYCOMMAND | MF_CHECKED);
+    if (menu) CheckMenuItem(menu, ID_OPTIONS_SOUND_FILE, MF_BYCOMMAND | MF_CHECKED);
   } else if (first == '1' || first == '\0') {
     AppSettings.bBeep = 1;
-    if (menu) CheckMenuItem(menu, kCmdBeep, MF_BYCOMMAND | MF_CHECKED);
+    if (menu) CheckMenuItem(menu, ID_OPTIONS_BEEP, MF_BYCOMMAND | MF_CHECKED);
   }
   // The New-Mail DLL cannot serve the 32-bit mail client.
-  if (AppEnv.bWinNT && AppEnv.bMail32 && menu) DeleteMenu(menu, kCmdSetup, MF_BYCOMMAND);
-  if (AppSettings.bPopup && menu) CheckMenuItem(menu, kCmdPopup, MF_BYCOMMAND | MF_CHECKED);
+  if (AppEnv.bWinNT && AppEnv.bMail32 && menu) DeleteMenu(menu, ID_OPTIONS_SETUP, MF_BYCOMMAND);
+  if (AppSettings.bPopup && menu) CheckMenuItem(menu, ID_OPTIONS_POPUP, MF_BYCOMMAND | MF_CHECKED);
   if (AppSettings.AlwaysOnTop) {
     if (AppEnv.bWin31) {
-      if (menu) CheckMenuItem(menu, kCmdAlwaysOnTop, MF_BYCOMMAND | MF_CHECKED);
+      if (menu) CheckMenuItem(menu, ID_OPTIONS_ALWAYS_ON_TOP, MF_BYCOMMAND | MF_CHECKED);
     } else {
       AppSettings.AlwaysOnTop = 0;
     }
@@ -246,8 +231,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   }
 
   if (MailLogon() != SUCCESS_SUCCESS) {
-    ::MessageBox(m_hWnd, load_string(IDS_LOGON_FAILED, "Post Bell could not log in to Mail.\nExiting.").c_str(),
-                 szAppTitle, MB_ICONSTOP);
+    ::MessageBox(m_hWnd, LoadAppString(IDS_LOGON_FAILED).c_str(), szAppTitle, MB_ICONSTOP);
     return 0;
   }
   bCheckNow = 1;
@@ -281,7 +265,7 @@ void CMainFrame::OnClose() {
   // out once they have returned.
   if (NestedLoop::DeferClose()) return;
   if (!bExitNoConfirm && AppSettings.ConfirmExits) {
-    std::string text = load_string(IDS_CONFIRM_EXIT, "Stop Post Bell notification?");
+    std::string text = LoadAppString(IDS_CONFIRM_EXIT);
     if (::MessageBox(m_hWnd, text.c_str(), szAppTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   }
   CFrameWnd::OnClose();

@@ -1,7 +1,7 @@
 // The main window: its creation finishes the start-up (status bar, size,
 // system-menu commands, menu check marks, logon, the first check), and its
-// handlers route the check clock, command 800 and WM_USER + 2 to the check
-// cycle.
+// handlers route the check clock, ID_CHECK_NOW and WM_PB_SHOWAGAIN to the
+// check cycle.
 //
 // The menu commands, the system-menu commands and the menu states are in
 // CMainFrameMenus.cpp.

@@ -3,6 +3,7 @@
 #include "CDC.h"
 #include "CString.h"
 #include "afxmsg.h"
+#include "app/AppGlobals.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CPbellView, CView)
@@ -13,11 +14,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CString load(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
+CString load(UINT id) { return CString(LoadAppString(id).c_str()); }
 
 // Draws `text` centred on cx at y, never closer than 4 to the left edge;
 // returns its x.
@@ -52,7 +49,7 @@ void CPbellView::OnDraw(CDC* pDC) {
   int cx = (client.right - client.left) / 2;
 
   COLORREF old_colour = pDC->SetTextColor(RGB(0, 0, 255));
-  int x0 = centred_line(pDC, cx, 10, load(IDS_PRODUCT_NAME, "Post Bell"));
+  int x0 = centred_line(pDC, cx, 10, load(IDS_PRODUCT_NAME));
   pDC->SetTextColor(RGB(0, 0, 0));
 
   // The box: dark top and left in the current pen, white right and
@@ -66,7 +63,7 @@ void CPbellView::OnDraw(CDC* pDC) {
   pDC->LineTo(x1, y1);
   if (old_pen) pDC->SelectObject(old_pen);
 
-  centred_line(pDC, cx, 8 * line + 11, load(IDS_VIEW_LINE1, "Configure Postbell from"));
-  centred_line(pDC, cx, 9 * line + 11, load(IDS_VIEW_LINE2, "the Options menu."));
+  centred_line(pDC, cx, 8 * line + 11, load(IDS_VIEW_LINE1));
+  centred_line(pDC, cx, 9 * line + 11, load(IDS_VIEW_LINE2));
   pDC->SetTextColor(old_colour);
 }

@@ -46,12 +46,6 @@ int g_live = 0;
 // A remind countdown is a signed 16-bit tick count.
 constexpr long kMaxRemindTicks = 32767;
 
-std::string load_string(UINT id, const char* fallback) {
-  char buf[256];
-  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
-
 // What a line of the pop-up shows of a text from the mail: control
 // characters (a folded header's line breaks, tabs, escapes) become blanks,
 // so that one line stays one line. The text is already cut to the
@@ -168,13 +162,13 @@ void CPopupDlg::GetMessageKey(char* buffer, int size) {
 
 void CPopupDlg::ShowMessageInfo() {
   SetMessageKey(szPopKey);
-  if (szPopTo[0]) SetWindowText((load_string(IDS_MAIL_FOR, "Mail For ") + one_line(szPopTo)).c_str());
+  if (szPopTo[0]) SetWindowText((LoadAppString(IDS_MAIL_FOR) + one_line(szPopTo)).c_str());
   SetDlgItemText(IDC_POP_FROM, one_line(szPopFrom).c_str());
   SetDlgItemText(IDC_POP_SUBJECT, one_line(szPopSubject).c_str());
 
   if (wPopMsgFlags & MAPI_RECEIPT_REQUESTED) {
     if (m_bSmall)
-      SetDlgItemText(IDC_POP_ACTION_GROUP, load_string(IDS_RECEIPT_PENDING, "Action (receipt pending):").c_str());
+      SetDlgItemText(IDC_POP_ACTION_GROUP, LoadAppString(IDS_RECEIPT_PENDING).c_str());
     // The old Simple MAPI cannot read a message without sending its receipt.
     if (AppEnv.bOldMapi) {
       m_readLabel.ShowWindow(SW_HIDE);
@@ -187,15 +181,15 @@ void CPopupDlg::ShowMessageInfo() {
 
   if (nPopAttachments == 0) {
     if (m_bSmall) {
-      SetDlgItemText(IDC_POP_FROM_LABEL, load_string(IDS_MSG_FROM, "Msg From:").c_str());
+      SetDlgItemText(IDC_POP_FROM_LABEL, LoadAppString(IDS_MSG_FROM).c_str());
     } else {
       m_attachText.ShowWindow(SW_HIDE);
       m_attachFrame.ShowWindow(SW_HIDE);
     }
   } else if (nPopAttachments == 1) {
-    m_attachText.SetWindowText(load_string(IDS_ONE_FILE_ATTACHED, "1 File Attached").c_str());
+    m_attachText.SetWindowText(LoadAppString(IDS_ONE_FILE_ATTACHED).c_str());
   } else {
-    std::string text = std::to_string(nPopAttachments) + load_string(IDS_FILES_ATTACHED, " Files Attached");
+    std::string text = std::to_string(nPopAttachments) + LoadAppString(IDS_FILES_ATTACHED);
     m_attachText.SetWindowText(text.c_str());
   }
 }

@@ -54,19 +54,19 @@ class CPopupDlg : public CDialog {
  protected:
   ~CPopupDlg() override;
 
-  CStatic m_readLabel;      // 120
-  CStatic m_keyLabel;       // 111, hidden: holds the message key
-  CStatic m_attachFrame;    // 112
-  CStatic m_attachText;     // 109
-  CStatic m_receiptFrame;   // 113
-  CStatic m_receiptText;    // 110
-  CStatic m_deleteLabel;    // 122
-  CPopupButton m_btnNo;     // 104
-  CPopupButton m_btnDel;    // 108
-  CPopupButton m_btnWait;   // 107
-  CPopupButton m_btnMail;   // 106
-  CPopupButton m_btnRemind; // 105
-  CPopupButton m_btnRead;   // 114
+  CStatic m_readLabel;      // IDC_POP_READ_LABEL
+  CStatic m_keyLabel;       // IDC_POP_KEY, hidden: holds the message key
+  CStatic m_attachFrame;    // IDC_POP_ATTACH_FRAME
+  CStatic m_attachText;     // IDC_POP_ATTACH_TEXT
+  CStatic m_receiptFrame;   // IDC_POP_RECEIPT_FRAME
+  CStatic m_receiptText;    // IDC_POP_RECEIPT_TEXT
+  CStatic m_deleteLabel;    // IDC_POP_DELETE_LABEL
+  CPopupButton m_btnNo;     // IDC_POP_NO
+  CPopupButton m_btnDel;    // IDC_POP_DELETE
+  CPopupButton m_btnWait;   // IDC_POP_WAIT
+  CPopupButton m_btnMail;   // IDC_POP_MAIL
+  CPopupButton m_btnRemind; // IDC_POP_REMIND
+  CPopupButton m_btnRead;   // IDC_POP_READ
 
  private:
   // The default push button: DefaultButton when it names a shown action

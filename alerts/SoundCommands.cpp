@@ -1,6 +1,7 @@
 #include "alerts/SoundCommands.h"
 
 #include <cstring>
+#include <string>
 
 #include "AfxGlobals.h"
 #include "CCmdUI.h"
@@ -30,16 +31,14 @@ void SoundFileCommand(CWnd* parent) {
     return;
   }
   if (szDlgInitialDir[0] == '\0') GetWindowsDirectory(szDlgInitialDir, sizeof szDlgInitialDir);
-  char filter[kPathSize] = "";
-  if (LoadString(AfxGetResourceHandle(), IDS_WAVE_FILTER, filter, sizeof filter) <= 0)
-    lstrcpyn(filter, "Wave Files(*.WAV)|*.WAV|", sizeof filter);
+  std::string filter = LoadAppString(IDS_WAVE_FILTER);
   // "0" and "1" are the switches, not a file to start from.
   char name[kPathSize];
   const char* current = AppSettings.SoundFileName;
   bool is_switch = std::strlen(current) == 1 && (current[0] == '0' || current[0] == '1');
   lstrcpyn(name, is_switch ? "*.WAV" : current, sizeof name);
 
-  CSndDlg dlg(TRUE, "*.WAV", name, kSoundDialogFlags, filter, parent);
+  CSndDlg dlg(TRUE, "*.WAV", name, kSoundDialogFlags, filter.c_str(), parent);
   dlg.m_ofn.lpstrFile = name;
   dlg.m_ofn.nMaxFile = sizeof name;
   dlg.m_ofn.lpstrInitialDir = szDlgInitialDir;

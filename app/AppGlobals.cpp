@@ -1,5 +1,7 @@
 #include "app/AppGlobals.h"
 
+#include "win/winres.h"
+
 AppEnvRecord AppEnv = {};
 
 HWND hMainWnd = nullptr;
@@ -45,3 +47,9 @@ PrivateProfile& app_profile() {
 ProfileAccess& AppProfile() { return app_profile(); }
 
 void SetAppProfileName(const char* name) { app_profile() = PrivateProfile(name ? name : "POSTBELL.INI"); }
+
+std::string LoadAppString(UINT id) {
+  char buf[512];
+  if (LoadString(GetModuleHandle(nullptr), id, buf, sizeof buf) > 0) return buf;
+  return "";
+}

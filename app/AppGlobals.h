@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/settings/ProfileAccess.h"
 #include "win/windows.h"
@@ -83,3 +84,7 @@ extern char szDlgInitialDir[kPathSize];
 // name), through which every key is read and written after start-up.
 ProfileAccess& AppProfile();
 void SetAppProfileName(const char* name);
+
+// A string of the program's string table; empty when the table has none
+// by that id.
+std::string LoadAppString(UINT id);

@@ -39,12 +39,6 @@ constexpr auto kPreviousInstanceWait = std::chrono::seconds(30);
 
 bool contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
 
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
-
 // The registered open command of ".msg" files names the Exchange client.
 bool msg_files_open_with_exchange() {
   HKEY key = nullptr;
@@ -65,9 +59,7 @@ bool msg_files_open_with_exchange() {
 void ask_mail32(ProfileAccess& profile) {
   std::string mail32 = profile.GetProfileString(szSettingsSection, "Mail32", "");
   if (mail32.empty()) {
-    std::string text = load_string(IDS_ASK_MAIL32,
-                                   "The 16-bit version of Postbell can't tell if you're using MSMAIL32.EXE.\n\n"
-                                   "Is your mail program MSMAIL32.EXE?");
+    std::string text = LoadAppString(IDS_ASK_MAIL32);
     bool yes = MessageBox(GetFocus(), text.c_str(), nullptr, MB_YESNO | MB_ICONINFORMATION) == IDYES;
     AppEnv.bMail32 = yes ? 1 : 0;
     profile.WriteProfileString(szSettingsSection, "Mail32", yes ? "1" : "0");

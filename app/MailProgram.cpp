@@ -8,20 +8,11 @@
 #include "app/settings/AppSettings.h"
 #include "platform/kernel/win_exec.h"
 #include "platform/user/core/message_loop.h"
+#include "resources/resource.h"
 #include "win/commdlg.h"
 #include "win/winres.h"
 
 namespace {
-
-constexpr UINT kLocateMailString = 85;
-constexpr UINT kCouldNotRunString = 86;
-constexpr UINT kWaitLongerString = 154;
-
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(GetModuleHandle(nullptr), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
 
 // The mail program's folder, where it is started when it is not on the
 // path, so that a program that expects its files beside it finds them.
@@ -65,9 +56,7 @@ void wait_for_mail_window(HWND* hwndMail) {
 // The open-file dialog for the mail program; true with its path in
 // MailPgmName when the user chose one.
 bool locate_mail_program() {
-  MessageBox(GetFocus(),
-             load_string(kLocateMailString, "Could not run Mail.\nPress OK to locate Mail Executable file").c_str(),
-             nullptr, MB_ICONEXCLAMATION);
+  MessageBox(GetFocus(), LoadAppString(IDS_LOCATE_MAIL).c_str(), nullptr, MB_ICONEXCLAMATION);
   if (szDlgInitialDir[0] == '\0') GetWindowsDirectory(szDlgInitialDir, sizeof szDlgInitialDir);
   const char* name = AppEnv.bOutlook ? "Outlook.exe"
                      : AppEnv.bExchange ? "Exchng.exe"
@@ -133,12 +122,9 @@ int RunMailProgram(HWND, HWND* hwndMail, int* bDoubleStart) {
     if (!locate_mail_program()) return result;
   }
 
-  std::string text = load_string(kCouldNotRunString, "Could not run ");
+  std::string text = LoadAppString(IDS_COULD_NOT_RUN);
   text += AppSettings.MailPgmName;
-  text += load_string(kWaitLongerString,
-                      "\n\nThe time that Postbell waits for Mail to start can be adjusted.  Did Postbell not "
-                      "wait long enough and Mail actually ran?\n\n(A YES answer will add one minute to the "
-                      "time Postbell waits.)");
+  text += LoadAppString(IDS_WAIT_LONGER);
   if (MessageBox(GetFocus(), text.c_str(), szAppTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
     ++AppSettings.RunWaitTime;
     AppProfile().WriteProfileInt(szSettingsSection, "RunWaitTime", AppSettings.RunWaitTime);

@@ -9,7 +9,7 @@
 namespace {
 
 // The default-button radios in the order OK tests them. There is no radio
-// for the Del action (108): a stored 108 selects none and is kept.
+// for the Del action (IDC_POP_DELETE): a stored one selects none and is kept.
 constexpr int kDefaultButtons[] = {IDC_CFG_DEFAULT_NO, IDC_CFG_DEFAULT_REMIND, IDC_CFG_DEFAULT_MAIL,
                                    IDC_CFG_DEFAULT_WAIT, IDC_POP_DELETE};
 

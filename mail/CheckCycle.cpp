@@ -16,7 +16,7 @@
 #include "mail/MapiBinding.h"
 #include "mail/MsgTable.h"
 #include "platform/kernel/clock.h"
-#include "win/winres.h"
+#include "resources/resource.h"
 
 int16_t nTimerPhase = 0;
 int16_t bCheckNow = 0;
@@ -345,11 +345,9 @@ int SetUnreadCaption(int n) {
     if (shown < 0) shown = 0;
   }
   if (shown != 0) {
-    char unread[32];
-    if (LoadString(GetModuleHandle(nullptr), kUnreadStringId, unread, sizeof unread) <= 0)
-      std::strcpy(unread, " Unread");
+    std::string unread = LoadAppString(IDS_UNREAD);
     std::snprintf(caption, sizeof caption, "Postbell - %lld%s", static_cast<long long>(shown),
-                  unread);
+                  unread.c_str());
   }
   if (n == 0 && AppSettings.AlwaysOnTop && !AppSettings.bPopup && AppEnv.bWin31) {
     set_topmost(HWND_NOTOPMOST);

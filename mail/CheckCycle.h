@@ -16,10 +16,8 @@
 constexpr UINT kCheckTimerId = 1;
 constexpr UINT kStartPhaseMs = 5000;      // timer 1 during the start phase
 constexpr UINT kMinutesModeMs = 30000;    // timer 1 in minutes mode
-constexpr UINT kCheckNowCommand = 800;    // WM_COMMAND: check for mail at once
 constexpr UINT WM_PB_SHOWAGAIN = WM_USER + 2;  // show the main window without activating it
 constexpr int kMsgIdBufferSize = 512;
-constexpr int kUnreadStringId = 72;       // " Unread"
 
 // Cycle state.
 extern int16_t nTimerPhase;       // 0 before the first tick, 1 start phase, 2 regular
@@ -78,7 +76,7 @@ int SetUnreadCaption(int n);
 
 // The main window's entry points (CMainFrame routes to these).
 void OnMainTimer(UINT id);  // WM_TIMER, before the default processing
-void OnCheckNow();          // WM_COMMAND 800
+void OnCheckNow();          // WM_COMMAND ID_CHECK_NOW
 LRESULT OnShowAgain();      // WM_USER + 2
 
 // Back to the state of a fresh start (tests only).

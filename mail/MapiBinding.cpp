@@ -32,7 +32,7 @@ int BindMapi() {
   AppEnv.bNewMapi = newer ? 1 : 0;
   AppEnv.bOldMapi = newer ? 0 : 1;
 
-  SetErrorMode(0x8000);
+  SetErrorMode(SEM_NOOPENFILEERRORBOX);
   hMapiLib = LoadLibrary("MAPI.DLL");
   SetErrorMode(0);
   if (reinterpret_cast<uintptr_t>(hMapiLib) <= 32) {

@@ -19,12 +19,6 @@ constexpr const char* kSection = "Custom Commands";
 constexpr const char* kKey = "Postbell";
 constexpr const char* kDllName = "PBELL.DLL";
 
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(GetModuleHandle(nullptr), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
-
 void lower_ascii(char* s) {
   for (; *s; ++s)
     if (*s >= 'A' && *s <= 'Z') *s = static_cast<char>(*s - 'A' + 'a');
@@ -110,10 +104,7 @@ void CheckMailActivation() {
   if (!std::strstr(entry, program)) {
     if (InstallMailActivation()) {
       ::MessageBox(frame(),
-                   load_string(IDS_PROGRAM_MOVED,
-                               "You have moved Postbell.EXE. The Mail initializtion data has been modified to reflect "
-                               "the new location.\n\nYou need to re-start Mail for the change to take effect.")
-                       .c_str(),
+                   LoadAppString(IDS_PROGRAM_MOVED).c_str(),
                    szAppTitle, MB_ICONINFORMATION);
     } else {
       // The new place does not fit the entry: the old one names a program
@@ -131,9 +122,7 @@ void CheckMailActivation() {
     AppSettings.AlwaysLogged = static_cast<int>(profile.GetProfileInt(szSettingsSection, "AlwaysLogged", 0));
     return;
   }
-  std::string format = load_string(IDS_DLL_MISSING,
-                                   "The %s file is missing.\n\nMail activation of Postbell is therefore disabled. The "
-                                   "DLL must be restored, and the Options/Setup reactivated to enable this feature.");
+  std::string format = LoadAppString(IDS_DLL_MISSING);
   std::string text;
   size_t at = format.find("%s");
   text = at == std::string::npos ? format : format.substr(0, at) + dll + format.substr(at + 2);

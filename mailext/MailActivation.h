@@ -34,10 +34,10 @@ BOOL FileCanBeOpened(const char* path);
 
 // The start-up check: with the 32-bit mail client the Setup menu item goes;
 // without an entry the Setup dialog is offered once per settings file; an
-// entry that does not name this program is rewritten (message 73); with
-// PBELL.DLL beside the program bMailActivation is set and AlwaysLogged
-// re-read with default 0, else message 99, the entry goes and AlwaysLogged
-// is 1 for this run.
+// entry that does not name this program is rewritten (message
+// IDS_PROGRAM_MOVED); with PBELL.DLL beside the program bMailActivation is
+// set and AlwaysLogged re-read with default 0, else message IDS_DLL_MISSING,
+// the entry goes and AlwaysLogged is 1 for this run.
 void CheckMailActivation();
 
 // Runs the Setup dialog modally (its Yes installs the entry and sets

@@ -1,5 +1,5 @@
 // The header band of a read window: From, Time, To, Copy and Subject, a
-// modeless dialog (template 115) that lives in the frame's client area.
+// modeless dialog (template IDD_READ_HEADER) that lives in the frame's client area.
 #pragma once
 
 #include "CComboBox.h"
@@ -13,11 +13,11 @@ class CReadHeaderForm : public CDialog {
  public:
   CReadHeaderForm() = default;
 
-  CEdit m_editSubject;     // 102
-  CComboBox m_comboCopy;   // 1017
-  CComboBox m_comboTo;     // 1016
-  CStatic m_staticTime;    // 104
-  CStatic m_staticFrom;    // 1015
+  CEdit m_editSubject;     // IDC_RH_SUBJECT
+  CComboBox m_comboCopy;   // IDC_RH_COPY
+  CComboBox m_comboTo;     // IDC_RH_TO
+  CStatic m_staticTime;    // IDC_RH_TIME
+  CStatic m_staticFrom;    // IDC_RH_FROM
   CReadMsg* m_pFrame = nullptr;
 
  protected:

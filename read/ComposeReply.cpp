@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string load_string(UINT id, const char* fallback) {
-  char buf[512];
-  if (LoadString(AfxGetResourceHandle(), id, buf, sizeof buf) > 0) return buf;
-  return fallback;
-}
-
 bool still_open(CReadMsg* frame) {
   return std::find(aReadWindows.begin(), aReadWindows.end(), frame) != aReadWindows.end();
 }
@@ -63,7 +57,7 @@ BOOL ComposeReply(CReadView* view, ReplyKind kind) {
   FormatMapiDate(date, msg->lpszDateReceived);
   std::string note =
       ReplyNote(ReplyQuote(*msg, date), doc->BodyText(), kReplyNoteLimit,
-                load_string(IDS_REPLY_CUT, "\n\n[The rest of the message is not quoted.]\n"));
+                LoadAppString(IDS_REPLY_CUT));
 
   MapiMessage out = {};
   out.lpszSubject = subject.data();

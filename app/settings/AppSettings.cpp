@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/resource.h"
 #include "win/winreg.h"
 
 const char szSettingsSection[] = "Post Bell";
@@ -98,7 +99,7 @@ int LoadSettings(ProfileAccess& profile, int bExchange, AppSettingsRecord* s) {
   read_text(profile, "MailPgmName", mail_default.c_str(), s->MailPgmName, sizeof s->MailPgmName);
 
   s->IgnoreStartupMsgs = read_int(profile, "IgnoreStartupMsgs", 0);
-  s->DefaultButton = read_int(profile, "DefaultButton", 104);
+  s->DefaultButton = read_int(profile, "DefaultButton", IDC_POP_NO);
   s->AllowDeletes = read_int(profile, "AllowDeletes", 0);
   s->ConfirmExits = read_int(profile, "ConfirmExits", 1);
   s->NoFocus = read_int(profile, "NoFocus", 1);

@@ -28,7 +28,7 @@ struct AppSettingsRecord {
   int ForceMAPI_TO;
   char MailPgmName[260];    // command that starts the mail client
   int IgnoreStartupMsgs;
-  int DefaultButton;        // 104 to 107: the pop-up's default action
+  int DefaultButton;        // IDC_POP_NO to IDC_POP_WAIT: the pop-up's default action
   int AllowDeletes;
   int ConfirmExits;
   int NoFocus;

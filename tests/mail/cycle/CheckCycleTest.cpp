@@ -86,7 +86,7 @@ TEST_F(CycleTest, SecondsModeChecksOnEveryTick) {
 
 TEST_F(CycleTest, CheckNowDuringTheStartPhaseWaitsForTheNextTick) {
   Start();
-  PostMessage(hMainWnd, WM_COMMAND, kCheckNowCommand, 0);
+  PostMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0);
   fake::RunQueue();
   EXPECT_EQ(Scans(), 1);
   EXPECT_EQ(bCheckNow, 1);

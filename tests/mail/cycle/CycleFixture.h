@@ -19,6 +19,7 @@
 #include "mail/MailSession.h"
 #include "mail/MapiBinding.h"
 #include "mail/MsgTable.h"
+#include "resources/resource.h"
 
 class CycleFixture : public pb::test::HeadlessFixture {
  protected:

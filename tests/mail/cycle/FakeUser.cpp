@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "mail/CheckCycle.h"
+#include "resources/resource.h"
 #include "win/commdlg.h"
 #include "win/winres.h"
 
@@ -91,7 +92,7 @@ LRESULT DispatchMessage(const MSG* msg) {
       OnMainTimer(static_cast<UINT>(msg->wParam));
       return 0;
     case WM_COMMAND:
-      if (LOWORD(msg->wParam) == kCheckNowCommand) OnCheckNow();
+      if (LOWORD(msg->wParam) == ID_CHECK_NOW) OnCheckNow();
       return 0;
     case WM_PB_SHOWAGAIN:
       return OnShowAgain();
@@ -175,12 +176,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int, int, int, int, UINT) {
 BOOL MessageBeep(UINT) {
   ++U().beeps;
   return TRUE;
-}
-
-int LoadString(HINSTANCE, UINT id, LPSTR buf, int size) {
-  if (id != 72 || size <= 0) return 0;
-  lstrcpyn(buf, " Unread", size);
-  return lstrlen(buf);
 }
 
 BOOL EnumWindows(WNDENUMPROC fn, LPARAM lparam) {

@@ -216,7 +216,7 @@ TEST_F(NestedLoopTest, CheckNowOrTickDuringTheSignInOpensNoSecondSignInAndChecks
   fake::S().during_logon = [&] {
     // The sign-in dialog's loop dispatches a "-d NewMail" and a due tick.
     bCheckNow = 1;
-    PostMessage(hMainWnd, WM_COMMAND, kCheckNowCommand, 0);
+    PostMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0);
     PostMessage(hMainWnd, WM_TIMER, kCheckTimerId, 0);
     fake::RunQueue();
     scans_during = fake::S().full_scans;
@@ -225,7 +225,7 @@ TEST_F(NestedLoopTest, CheckNowOrTickDuringTheSignInOpensNoSecondSignInAndChecks
   EXPECT_EQ(fake::S().logons, 1) << "a second sign-in from inside the first";
   EXPECT_EQ(scans_during, 0);
   // The check-now comes back once the sign-in has returned, and checks.
-  EXPECT_EQ(Posted(WM_COMMAND, kCheckNowCommand), 2);
+  EXPECT_EQ(Posted(WM_COMMAND, ID_CHECK_NOW), 2);
   fake::S().during_logon = nullptr;
   fake::RunQueue();
   EXPECT_EQ(fake::S().full_scans, 1);
