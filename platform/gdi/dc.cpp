@@ -62,6 +62,8 @@ HDC AddDc(std::unique_ptr<Dc> dc) {
 }
 
 void AttachSurface(Dc& dc, cairo_surface_t* surface) {
+  if (dc.painter_cr) cairo_destroy(dc.painter_cr);
+  dc.painter_cr = nullptr;
   if (dc.cr) cairo_destroy(dc.cr);
   if (dc.surface) cairo_surface_destroy(dc.surface);
   dc.surface = cairo_surface_reference(surface);
@@ -78,6 +80,7 @@ void DestroyDc(HDC hdc) {
   for (const DcState& s : dc.saved) ReleaseState(s);
   Release(dc.bitmap);
   HGDIOBJ own = dc.own_bitmap;
+  if (dc.painter_cr) cairo_destroy(dc.painter_cr);
   if (dc.cr) cairo_destroy(dc.cr);
   if (dc.surface) cairo_surface_destroy(dc.surface);
   dcs.erase(it);

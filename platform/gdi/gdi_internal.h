@@ -57,6 +57,7 @@ struct DcState {
 struct Dc {
   cairo_surface_t* surface = nullptr;  // referenced while the DC lives
   cairo_t* cr = nullptr;
+  cairo_t* painter_cr = nullptr;       // the painter's, antialiased; made at its first use
   int origin_x = 0, origin_y = 0;      // logical (0,0) in the surface, before the origins
   bool memory = false;
   HGDIOBJ bitmap = nullptr;            // memory DC: the selected bitmap

@@ -10,13 +10,19 @@
 namespace plat::gdi {
 namespace {
 
-// A fresh Cairo context on the DC's surface in Cairo's defaults (grey
-// antialiasing, unlike the DC's own context), user space the DC's logical
-// space, clipped to the DC's clip. Null for an unknown DC.
+// The DC's painter context in Cairo's defaults (grey antialiasing, unlike
+// the DC's own context), user space the DC's logical space, clipped to the
+// DC's clip, both set anew at every call as the DC's origins and clip may
+// have moved. Every call sets the source and line width it draws with.
+// Null for an unknown DC.
 cairo_t* open(HDC hdc) {
   Dc* dc = FindDc(hdc);
   if (!dc || !dc->surface) return nullptr;
-  cairo_t* cr = cairo_create(dc->surface);
+  if (!dc->painter_cr) dc->painter_cr = cairo_create(dc->surface);
+  cairo_t* cr = dc->painter_cr;
+  cairo_identity_matrix(cr);
+  cairo_reset_clip(cr);
+  cairo_new_path(cr);
   const RECT& c = dc->st.clip;
   cairo_rectangle(cr, c.left, c.top, c.right - c.left, c.bottom - c.top);
   cairo_clip(cr);
@@ -94,7 +100,6 @@ void PaintFill(HDC dc, const RECT& r, COLORREF color) {
   SetSourceColor(cr, color);
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(cr);
-  cairo_destroy(cr);
 }
 
 void PaintFrame(HDC dc, const RECT& r, COLORREF color) {
@@ -105,7 +110,6 @@ void PaintFrame(HDC dc, const RECT& r, COLORREF color) {
   cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  cairo_destroy(cr);
 }
 
 void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF color) {
@@ -116,7 +120,6 @@ void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF c
   cairo_set_line_width(cr, width);
   path(cr, points, count);
   cairo_stroke(cr);
-  cairo_destroy(cr);
 }
 
 void PaintPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
@@ -127,7 +130,6 @@ void PaintPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
   path(cr, points, count);
   cairo_close_path(cr);
   cairo_fill(cr);
-  cairo_destroy(cr);
 }
 
 void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color, unsigned style) {
@@ -152,7 +154,6 @@ void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color,
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
-  cairo_destroy(cr);
 }
 
 int UiTextWidth(const std::string& text, unsigned style) {
@@ -196,7 +197,8 @@ bool PaintImage(HDC dc, const uint32_t* pixels, int width, int height, int x, in
     cairo_scale(cr, static_cast<double>(dest_width) / width, static_cast<double>(dest_height) / height);
   cairo_set_source_surface(cr, s, 0, 0);
   cairo_paint(cr);
-  cairo_destroy(cr);
+  // The context outlives this call: let it forget the caller's pixels.
+  cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_surface_destroy(s);
   return true;
 }
