@@ -1,12 +1,12 @@
 // How long the read window's body takes to lay out and draw: DT_CALCRECT
 // and a full draw of a long wrapped body, first with cold word widths and
 // then warm, as a repaint finds them.
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "gdi/Surface.h"
 #include "gdi/surface_dc.h"
 #include "win/windows.h"
 
@@ -36,8 +36,9 @@ double Ms(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 600, 4000);
-  HDC dc = plat::gdi::CreateSurfaceDC(surface, 0, 0, RECT{0, 0, 600, 4000});
+  std::unique_ptr<plat::gdi::Surface> surface = plat::gdi::Surface::Create(600, 4000);
+  if (!surface) return 1;
+  HDC dc = surface->create_dc(0, 0, RECT{0, 0, 600, 4000});
   HFONT font = plat::gdi::CreateDialogFont("MS Sans Serif", 8);
   SelectObject(dc, font);
   for (int paragraphs : {10, 100, 1000}) {
@@ -63,6 +64,5 @@ int main() {
   }
   plat::gdi::DeleteSurfaceDC(dc);
   DeleteObject(font);
-  cairo_surface_destroy(surface);
   return 0;
 }
