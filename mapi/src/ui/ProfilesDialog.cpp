@@ -104,20 +104,20 @@ plat::res::DialogTemplate form_template() {
 
   item(&t, -1, WC_BUTTON, "Sending (SMTP; no server: the sendmail command)", BS_GROUPBOX, 4,
        148, 284, 50);
-  label("Se&rver:", 10, 162, 56);
+  label("Ser&ver:", 10, 162, 56);
   item(&t, kSmtpHost, WC_EDIT, "", edit, 70, 160, 120, 12);
-  label("Por&t:", 196, 162, 20);
+  label("Po&rt:", 196, 162, 20);
   item(&t, kSmtpPort, WC_EDIT, "", edit, 218, 160, 64, 12);
-  label("Secu&rity:", 10, 178, 40);
+  label("Securi&ty:", 10, 178, 40);
   item(&t, kSmtpSecurity, WC_COMBOBOX, "", combo, 52, 176, 100, 60);
-  label("U&ser:", 158, 178, 22);
+  label("&Login:", 158, 178, 22);
   item(&t, kSmtpUser, WC_EDIT, "", edit, 182, 176, 100, 12);
 
   label("Your n&ame:", 6, 206, 60);
   item(&t, kDisplayName, WC_EDIT, "", edit, 70, 204, 218, 12);
   label("Your a&ddress:", 6, 222, 60);
   item(&t, kAddress, WC_EDIT, "", edit, 70, 220, 218, 12);
-  label("Password for Test:", 6, 244, 62);
+  label("&Password for Test:", 6, 244, 62);
   item(&t, kTestPassword, WC_EDIT, "", edit | ES_PASSWORD, 70, 242, 80, 12);
   item(&t, kTestForm, WC_BUTTON, "T&est", BS_PUSHBUTTON | WS_TABSTOP, 156, 241, 40, 14);
   item(&t, IDOK, WC_BUTTON, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 200, 241, 42, 14);
