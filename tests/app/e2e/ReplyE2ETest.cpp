@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../mapi/ServerProcess.h"
+#include "../../mapi/smtp/OpenSmtpdServer.h"
 #include "afxres.h"
 #include "win/windows.h"
 #include "e2e_support.h"
@@ -37,49 +37,21 @@ constexpr int kNoteTo = 101, kNoteCc = 102, kNoteSubject = 104, kNoteBody = 105;
 // Mail for any of these addresses at example.test lands in boxes/<name>.
 const char* const kMailboxes[] = {"ann", "bob", "cy", "jane"};
 
-class Smtpd {
+// The shared test server, with one mailbox per address of the tests.
+class Smtpd : public smtptest::OpenSmtpdServer {
  public:
-  bool prepare() {
-    char tmpl[] = "/tmp/pb-reply-smtpd-XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    root = tmpl;
-    chmod(tmpl, 0755);
-    fs::create_directories(root / "boxes");
-    chown((root / "boxes").c_str(), servertest::kNobody, servertest::kNobody);
-    std::ofstream users(root / "vusers");
-    for (const char* m : kMailboxes) users << m << "@example.test nobody\n";
-    users.close();
-    port = servertest::free_port();
-    std::ofstream conf(root / "smtpd.conf");
-    conf << "table vusers file:" << (root / "vusers").string() << "\n"
-         << "listen on 127.0.0.1 port " << port << "\n"
-         << "action \"deliver\" maildir \"" << (root / "boxes").string()
-         << "/%{rcpt.user}\" virtual <vusers>\n"
-         << "match from local for domain \"example.test\" action \"deliver\"\n";
-    conf.close();
-    chmod((root / "smtpd.conf").c_str(), 0644);
-    return true;
-  }
-  bool start() {
-    return process.start({"smtpd", "-d", "-f", (root / "smtpd.conf").string()},
-                         (root / "smtpd.log").string(), {port});
-  }
-  void stop() { process.stop(); }
-  void remove() {
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
-  }
+  Smtpd() { users.assign(std::begin(kMailboxes), std::end(kMailboxes)); }
   // Each test starts with empty mailboxes.
   void empty_boxes() {
     std::error_code ec;
     for (const char* m : kMailboxes)
-      for (auto& e : fs::directory_iterator(root / "boxes" / m / "new", ec)) fs::remove(e.path(), ec);
+      for (auto& e : fs::directory_iterator(box(m) / "new", ec)) fs::remove(e.path(), ec);
   }
   // The texts delivered to one mailbox so far.
-  std::vector<std::string> box(const std::string& name) const {
+  std::vector<std::string> texts(const std::string& name) const {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(root / "boxes" / name / "new", ec)) {
+    for (auto& e : fs::directory_iterator(box(name) / "new", ec)) {
       std::ifstream in(e.path(), std::ios::binary);
       std::stringstream text;
       text << in.rdbuf();
@@ -87,10 +59,6 @@ class Smtpd {
     }
     return out;
   }
-
-  fs::path root;
-  int port = 0;
-  servertest::ServerProcess process;
 };
 
 class ReplyE2E : public ::testing::Test {
@@ -257,7 +225,7 @@ TEST_F(ReplyE2E, ReplyToAllReachesEveryoneButTheUserAndClosesTheReadWindow) {
   // Ann, Bob and Cy each get the reply once, exactly as built.
   for (const char* who : {"ann", "bob", "cy"}) {
     std::vector<std::string> got;
-    ASSERT_TRUE(WaitUntil([&] { return !(got = smtpd->box(who)).empty(); }, 30)) << who;
+    ASSERT_TRUE(WaitUntil([&] { return !(got = smtpd->texts(who)).empty(); }, 30)) << who;
     ASSERT_EQ(got.size(), 1u) << who;
     auto [subject, text] = Decoded(got[0]);
     EXPECT_EQ(subject, "RE: Lunch") << who;
@@ -265,7 +233,7 @@ TEST_F(ReplyE2E, ReplyToAllReachesEveryoneButTheUserAndClosesTheReadWindow) {
   }
   // The sent reply closed the read window; the program goes on.
   EXPECT_TRUE(WaitUntil([&] { return ReadWindow().empty(); }));
-  EXPECT_EQ(smtpd->box("jane"), std::vector<std::string>{}) << "the user was sent her own reply";
+  EXPECT_EQ(smtpd->texts("jane"), std::vector<std::string>{}) << "the user was sent her own reply";
   EXPECT_FALSE(Find([](const ListedWindow& w) { return w.cls == "Postbell"; }).empty());
   EXPECT_EQ(Probes(), std::vector<std::string>{});
 }
@@ -276,11 +244,11 @@ TEST_F(ReplyE2E, ReplyToSenderReachesTheSenderOnly) {
   EXPECT_EQ(Text(note, kNoteCc), "");
   ASSERT_TRUE(Click(note, IDOK));
   std::vector<std::string> got;
-  ASSERT_TRUE(WaitUntil([&] { return !(got = smtpd->box("ann")).empty(); }, 30));
+  ASSERT_TRUE(WaitUntil([&] { return !(got = smtpd->texts("ann")).empty(); }, 30));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(Decoded(got[0]).first, "RE: Lunch");
   EXPECT_TRUE(WaitUntil([&] { return ReadWindow().empty(); }));
-  for (const char* who : {"bob", "cy", "jane"}) EXPECT_EQ(smtpd->box(who).size(), 0u) << who;
+  for (const char* who : {"bob", "cy", "jane"}) EXPECT_EQ(smtpd->texts(who).size(), 0u) << who;
 }
 
 TEST_F(ReplyE2E, WhileTheReplyIsOpenTheProgramRefusesToEndAndCancelKeepsTheReadWindow) {
@@ -301,7 +269,7 @@ TEST_F(ReplyE2E, WhileTheReplyIsOpenTheProgramRefusesToEndAndCancelKeepsTheReadW
   // With no reply open, Exit ends the program; nothing was sent.
   ASSERT_TRUE(Click(main, ID_APP_EXIT));
   EXPECT_EQ(pb::test::WaitExit(&started_.back(), 30), 0) << started_.back().Stderr();
-  for (const char* who : kMailboxes) EXPECT_EQ(smtpd->box(who).size(), 0u) << who;
+  for (const char* who : kMailboxes) EXPECT_EQ(smtpd->texts(who).size(), 0u) << who;
 }
 
 TEST_F(ReplyE2E, TheEndOfTheSessionIsRefusedWhileAReplyIsOpen) {
