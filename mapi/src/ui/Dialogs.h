@@ -1,8 +1,6 @@
 // The provider's own windows: the logon dialog (profile and password) and
 // the compose window (To, Cc, Bcc, Subject, the text, Send and Cancel).
 // Both are modal dialogs of our platform, owned by the caller's window.
-// While the dialog manager is not part of the build, dialogs_available()
-// is false and the functions return at once (ui_none/NoDialogs.cpp).
 #pragma once
 
 #include <cstdint>
