@@ -112,6 +112,16 @@ void PaintFrame(HDC dc, const RECT& r, COLORREF color) {
   cairo_stroke(cr);
 }
 
+RECT PaintBevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  PaintFill(dc, {r.left, r.top, r.right, r.top + 1}, top_left);
+  PaintFill(dc, {r.left, r.top, r.left + 1, r.bottom}, top_left);
+  PaintFill(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottom_right);
+  PaintFill(dc, {r.right - 1, r.top, r.right, r.bottom}, bottom_right);
+  if (w < 2 || h < 2) return {r.left, r.top, r.left, r.top};
+  return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
 void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF color) {
   if (!points || count < 2) return;
   cairo_t* cr = open(dc);

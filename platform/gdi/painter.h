@@ -26,6 +26,12 @@ const char* UiFontDescription();
 void PaintFill(HDC dc, const RECT& r, COLORREF color);
 // A one-pixel outline just inside r.
 void PaintFrame(HDC dc, const RECT& r, COLORREF color);
+// A raised ring of one pixel just inside r: top_left on the top row and
+// left column, bottom_right on the bottom row and right column, which own
+// the two far corners. Returns the rectangle inside it. Unlike look3d's
+// edges the colours are the caller's, for parts (menus) whose edge colours
+// are not those of buttons.
+RECT PaintBevel(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right);
 // An antialiased line through count points, width pixels wide, its ends
 // cut square at the points.
 void PaintPolyline(HDC dc, const POINT* points, int count, int width, COLORREF color);

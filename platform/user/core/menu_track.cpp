@@ -79,14 +79,8 @@ void paint_level(Level& L, HDC dc) {
   Menu* m = menu_of(L.menu);
   fill(dc, 0, 0, L.width, L.height, sys_color(kColorMenu));
   // Raised edge: light/black outside, white/shadow inside.
-  fill(dc, 0, 0, L.width, 1, sys_color(kColorBtnFace));
-  fill(dc, 0, 0, 1, L.height, sys_color(kColorBtnFace));
-  fill(dc, 0, L.height - 1, L.width, 1, RGB(0, 0, 0));
-  fill(dc, L.width - 1, 0, 1, L.height, RGB(0, 0, 0));
-  fill(dc, 1, 1, L.width - 2, 1, sys_color(kColorBtnHighlight));
-  fill(dc, 1, 1, 1, L.height - 2, sys_color(kColorBtnHighlight));
-  fill(dc, 1, L.height - 2, L.width - 2, 1, sys_color(kColorBtnShadow));
-  fill(dc, L.width - 2, 1, 1, L.height - 2, sys_color(kColorBtnShadow));
+  RECT inner = plat::gdi::PaintBevel(dc, {0, 0, L.width, L.height}, sys_color(kColorBtnFace), RGB(0, 0, 0));
+  plat::gdi::PaintBevel(dc, inner, sys_color(kColorBtnHighlight), sys_color(kColorBtnShadow));
   if (!m) return;
   for (size_t i = 0; i < m->items.size() && i < L.rects.size(); ++i) {
     const MenuEntry& e = m->items[i];

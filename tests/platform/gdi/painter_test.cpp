@@ -26,6 +26,7 @@ TEST(Painter, EveryCallDrawsOnlyInsideTheDcClip) {
   const PaintCase cases[] = {
       {"fill", [](HDC dc) { PaintFill(dc, {-5, -5, 50, 40}, kRed); }},
       {"frame", [](HDC dc) { PaintFrame(dc, {12, 12, 35, 25}, kRed); }},
+      {"bevel", [](HDC dc) { PaintBevel(dc, PaintBevel(dc, {12, 12, 35, 25}, kRed, kBlack), kRed, kBlack); }},
       {"polyline", [](HDC dc) {
          POINT p[] = {{0, 0}, {40, 30}, {0, 30}};
          PaintPolyline(dc, p, 3, 4, kRed);
