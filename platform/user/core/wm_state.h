@@ -34,8 +34,8 @@ constexpr int kCaptionButton = 18;   // SM_CXSIZE / SM_CYSIZE: system-menu and m
 constexpr int kFrameWidth = 4;       // SM_CXFRAME: sizing border
 constexpr int kDlgFrameWidth = 4;    // SM_CXDLGFRAME: dialog frame
 constexpr int kMenuHeight = 18;      // SM_CYMENU: one menu bar row, without its bottom line
-constexpr int kIconSpacing = 72;
-constexpr int kScrollBarSize = 17;   // SM_CXVSCROLL / SM_CYHSCROLL     // SM_CXICONSPACING / SM_CYICONSPACING
+constexpr int kIconSpacing = 72;     // SM_CXICONSPACING / SM_CYICONSPACING
+constexpr int kScrollBarSize = 17;   // SM_CXVSCROLL / SM_CYHSCROLL
 
 struct WndClass {
   std::string name;         // as registered; looked up case-insensitively
@@ -173,7 +173,7 @@ bool is_visible_chain(Window* w);  // the window and all its ancestors visible
 LRESULT call_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT send(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
-// Geometry (window.cpp / geometry.cpp).
+// Geometry (position.cpp).
 struct Insets {
   int left = 0, top = 0, right = 0, bottom = 0;  // non-client thickness per side
   int frame = 0;                                 // border/frame thickness
@@ -198,7 +198,7 @@ RECT icon_tile_rect(const Window* w);
 constexpr int kIconTileWidth = 72;
 constexpr int kIconSize = 32;
 
-// Publishing to the driver (publish.cpp).
+// Publishing to the driver (remote.cpp).
 plat::drv::TopLevelInfo info_of(const Window* w);
 void publish_changed(Window* w);
 void echo_line(const std::string& line);
@@ -227,7 +227,7 @@ void draw_menu_bar(Window* w, HDC window_dc, const RECT& bar, int hilite);
 int menu_bar_item_at(Window* w, int wx, int wy, RECT* item_rect);  // window coordinates, -1 none
 int menu_bar_item_for_mnemonic(Window* w, unsigned ch);
 void destroy_menus_of(Window* w);
-UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item, UINT flags);
+UINT track_menu(HWND owner, HMENU menu, int x, int y, int bar_item, UINT flags);
 void init_system_menu_states(Window* w, HMENU sys);
 bool is_menu_window(HWND hwnd);
 
