@@ -112,12 +112,11 @@ void CMainFrame::OnRunMail() {
   DismissAllPopups(-1);
   HWND mail = nullptr;
   int double_start = 0;
-  int started = RunMailProgram(m_hWnd, &mail, &double_start);
+  RunMailProgram(m_hWnd, &mail, &double_start);
   // The launcher has told the user already when the program could not be
   // found or started; a program that started but never showed a window
   // leaves nothing to bring forward either.
   if (!mail) return;
-  (void)started;
   if (!AppSettings.bMailSecurity) {
     ::ShowWindow(mail, SW_SHOWNORMAL);
     ::BringWindowToTop(mail);

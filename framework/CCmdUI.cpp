@@ -24,11 +24,10 @@ void CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHandler) {
   if (!pTarget) return;
   m_bEnableChanged = FALSE;
   m_bContinueRouting = FALSE;
-  BOOL handled = pTarget->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this, nullptr);
+  pTarget->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this, nullptr);
   if (bDisableIfNoHandler && !m_bEnableChanged) {
     AFX_CMDHANDLERINFO info{nullptr};
     BOOL has_handler = pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info);
     Enable(has_handler);
   }
-  (void)handled;
 }

@@ -10,9 +10,10 @@ class CEdit : public CWnd {
   CEdit() = default;
   ~CEdit() override;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-  void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE) {
+  // The third argument is taken for callers' sake: the edit control has
+  // no selection that keeps the view still, so it changes nothing.
+  void SetSel(int nStartChar, int nEndChar, BOOL /*bNoScroll*/ = FALSE) {
     ::SendMessage(m_hWnd, EM_SETSEL, (WPARAM)nStartChar, (LPARAM)nEndChar);
-    (void)bNoScroll;
   }
   void LimitText(int nChars = 0) { ::SendMessage(m_hWnd, EM_LIMITTEXT, (WPARAM)nChars, 0); }
   void ReplaceSel(LPCSTR lpszNewText) { ::SendMessage(m_hWnd, EM_REPLACESEL, 0, (LPARAM)lpszNewText); }

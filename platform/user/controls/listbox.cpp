@@ -104,7 +104,6 @@ LRESULT on_lbutton_up(ListBoxState* s, LPARAM lparam) {
     InvalidateRect(s->hwnd, nullptr, TRUE);
     return 0;
   }
-  bool was_tracking = s->tracking;
   s->tracking = false;
   if (!s->combo) {
     if (GetCapture() == s->hwnd) ReleaseCapture();
@@ -112,7 +111,6 @@ LRESULT on_lbutton_up(ListBoxState* s, LPARAM lparam) {
   }
   // A release over an item chooses it, also after a press that opened the
   // list on the combo box and was dragged down here.
-  (void)was_tracking;
   if (item_at(s, point_of(lparam)) >= 0) combo_list_event(s->combo, ComboListEvent::Chosen);
   return 0;
 }

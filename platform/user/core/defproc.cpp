@@ -157,7 +157,7 @@ LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
       if ((w = get(h)) && w->iconic && cmd == SC_MOVE && !moved && (w->style & WS_SYSMENU) &&
           !double_click_queued(h)) {
         RECT tile = icon_tile_rect(w);
-        track_menu(h, GetSystemMenu(h, FALSE), tile.left, tile.top, true, -1, TPM_BOTTOMALIGN);
+        track_menu(h, GetSystemMenu(h, FALSE), tile.left, tile.top, -1, TPM_BOTTOMALIGN);
       }
       return 0;
     }
@@ -165,7 +165,7 @@ LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
       unsigned ch = static_cast<unsigned>(lparam);
       if (ch == ' ' || (!w->menu && ch == 0)) {
         RECT box = caption_sys_box_on_screen(w);
-        if (w->style & WS_SYSMENU) track_menu(h, GetSystemMenu(h, FALSE), box.left, box.bottom, true, -1, 0);
+        if (w->style & WS_SYSMENU) track_menu(h, GetSystemMenu(h, FALSE), box.left, box.bottom, -1, 0);
         return 0;
       }
       if (!w->menu) return 0;
@@ -174,7 +174,7 @@ LRESULT on_sys_command(Window* w, WPARAM wparam, LPARAM lparam) {
         MessageBeep(0);
         return 0;
       }
-      track_menu(h, w->menu, 0, 0, false, item, ch ? 0 : 1);
+      track_menu(h, w->menu, 0, 0, item, ch ? 0 : 1);
       return 0;
     }
     case SC_MOUSEMENU:
@@ -193,7 +193,7 @@ LRESULT on_nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
       return 0;
     case HTSYSMENU: {
       RECT box = caption_sys_box_on_screen(w);
-      track_menu(h, GetSystemMenu(h, FALSE), box.left, box.bottom, true, -1, 0);
+      track_menu(h, GetSystemMenu(h, FALSE), box.left, box.bottom, -1, 0);
       return 0;
     }
     case HTMINBUTTON:
@@ -205,7 +205,7 @@ LRESULT on_nc_button_down(Window* w, WPARAM hit, LPARAM lparam) {
     case HTMENU: {
       POINT o = window_origin_on_screen(w);
       int item = menu_bar_item_at(w, pt.x - o.x, pt.y - o.y, nullptr);
-      if (item >= 0) track_menu(h, w->menu, 0, 0, false, item, 2);
+      if (item >= 0) track_menu(h, w->menu, 0, 0, item, 2);
       return 0;
     }
     case HTVSCROLL:

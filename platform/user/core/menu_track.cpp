@@ -452,11 +452,10 @@ HMENU open_menu_of(HWND owner) {
   return g_track->levels.back().menu;
 }
 
-UINT track_menu(HWND owner, HMENU menu, int x, int y, bool system, int bar_item, UINT flags) {
+UINT track_menu(HWND owner, HMENU menu, int x, int y, int bar_item, UINT flags) {
   if (g_track || !get(owner) || !menu_of(menu)) return 0;
   // An empty bar (or an item past its end) has nothing to open.
   if (bar_item >= 0 && bar_item >= GetMenuItemCount(menu)) return 0;
-  (void)system;
   Tracking t;
   t.owner = owner;
   g_track = &t;
@@ -525,7 +524,7 @@ using namespace plat::user::detail;
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   UINT align = flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN);
-  UINT id = track_menu(owner, menu, x, y, false, -1, align | (flags & TPM_RETURNCMD));
+  UINT id = track_menu(owner, menu, x, y, -1, align | (flags & TPM_RETURNCMD));
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
   return menu_of(menu) ? TRUE : FALSE;
 }

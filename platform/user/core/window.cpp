@@ -145,7 +145,7 @@ void forget(Window* w) {
   s.handles.erase(reinterpret_cast<uintptr_t>(w->hwnd));
 }
 
-void default_position(Window* w, int& x, int& y, int& cx, int& cy) {
+void default_position(int& x, int& y, int& cx, int& cy) {
   int sw = 640, sh = 480;
   plat::drv::Driver().ScreenSize(&sw, &sh);
   static int cascade = 0;
@@ -158,7 +158,6 @@ void default_position(Window* w, int& x, int& y, int& cx, int& cy) {
     cx = sw * 3 / 4;
     cy = sh * 3 / 4;
   }
-  (void)w;
 }
 
 }  // namespace
@@ -316,7 +315,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     if (x == CW_USEDEFAULT) x = y = 0;
     if (cx == CW_USEDEFAULT) cx = cy = 0;
   } else {
-    default_position(w, x, y, cx, cy);
+    default_position(x, y, cx, cy);
     w->menu = menu_or_id;
     if (!w->menu && cls->wc.lpszMenuName && !(style & WS_CHILD))
       w->menu = LoadMenu(cls->wc.hInstance, cls->wc.lpszMenuName);
