@@ -35,33 +35,42 @@ std::vector<std::string> split_command(const std::string& line) {
   return words;
 }
 
+namespace {
+
+// Runs argv (looked up on PATH unless it names a folder) with fd as its
+// descriptor child_fd, and waits for it. False when it could not be started
+// or waited for; its exit status in *status otherwise.
+bool run_with_fd(std::vector<std::string>& argv_s, int fd, int child_fd, int* status) {
+  std::vector<char*> argv;
+  for (std::string& s : argv_s) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, child_fd);
+  pid_t pid = -1;
+  int rc = argv_s[0].find('/') != std::string::npos
+               ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+               : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  while (waitpid(pid, status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool run_for_output(const std::string& command_line, std::string* out) {
   out->clear();
   std::vector<std::string> argv_s = split_command(command_line);
   if (argv_s.empty()) return false;
   int fd = memfd_create("pbmapi-output", MFD_CLOEXEC);
   if (fd < 0) return false;
-  std::vector<char*> argv;
-  for (std::string& s : argv_s) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  pid_t pid = -1;
-  int rc = argv_s[0].find('/') != std::string::npos
-               ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-               : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  int status = 0;
+  if (!run_with_fd(argv_s, fd, 1, &status)) {
     ::close(fd);
     return false;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      ::close(fd);
-      return false;
-    }
   }
   ::lseek(fd, 0, SEEK_SET);
   char buf[4096];
@@ -109,23 +118,10 @@ uint32_t send_message(const SendContext& ctx, const std::vector<std::string>& ad
   }
   ::lseek(fd, 0, SEEK_SET);
 
-  std::vector<char*> argv;
-  for (std::string& s : argv_s) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 0);
-  pid_t pid = -1;
-  int rc = argv_s[0].find('/') != std::string::npos
-               ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-               : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fd);
-  if (rc != 0) return MAPI_E_FAILURE;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return MAPI_E_FAILURE;
-  }
+  bool ran = run_with_fd(argv_s, fd, 0, &status);
+  ::close(fd);
+  if (!ran) return MAPI_E_FAILURE;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }
 
