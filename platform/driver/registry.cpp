@@ -86,28 +86,54 @@ const DriverTable* find_factory(const char* name) {
   return entry ? entry() : nullptr;
 }
 
-bool try_open(const char* name) {
+enum class OpenResult { Opened, Missing, WrongVersion, CannotRun };
+
+OpenResult try_open(const char* name, int* version) {
   const DriverTable* t = find_factory(name);
-  if (!t || t->version != kDriverVersion) return false;
-  if (t->Open && !t->Open()) return false;
+  if (!t) return OpenResult::Missing;
+  *version = t->version;
+  if (t->version != kDriverVersion) return OpenResult::WrongVersion;
+  if (t->Open && !t->Open()) return OpenResult::CannotRun;
   DriverTable copy = *t;
   fill_defaults(copy);
   g_table = copy;
   g_chosen = true;
-  return true;
+  return OpenResult::Opened;
+}
+
+// Opens the named driver; when it does not open, says why on stderr: it is
+// not there, it was built for another version of this program, or it
+// cannot run here (cannot_run, e.g. the display it needs is not there).
+bool open_or_say_why(const char* name, const std::string& cannot_run) {
+  int version = 0;
+  switch (try_open(name, &version)) {
+    case OpenResult::Opened:
+      return true;
+    case OpenResult::Missing:
+      std::fprintf(stderr, "postbell: there is no %s driver; using the headless driver\n", name);
+      break;
+    case OpenResult::WrongVersion:
+      std::fprintf(stderr,
+                   "postbell: the %s driver is of version %d, this program needs version %d; "
+                   "using the headless driver\n",
+                   name, version, kDriverVersion);
+      break;
+    case OpenResult::CannotRun:
+      std::fprintf(stderr, "postbell: %s; using the headless driver\n", cannot_run.c_str());
+      break;
+  }
+  return false;
 }
 
 void choose() {
-  static std::once_flag reported;
   const char* wanted = std::getenv("POSTBELL_DRIVER");
   if (wanted && *wanted) {
-    if (try_open(wanted)) return;
-    std::fprintf(stderr, "postbell: the %s driver cannot run here; using headless\n", wanted);
+    if (open_or_say_why(wanted, std::string("the ") + wanted + " driver cannot run here")) return;
   } else if (const char* display = std::getenv("DISPLAY"); display && *display) {
-    if (try_open("x11")) return;
-    std::fprintf(stderr, "postbell: cannot open display %s; using the headless driver\n", display);
+    if (open_or_say_why("x11", std::string("cannot open display ") + display)) return;
   }
-  if (try_open("headless")) return;
+  int version = 0;
+  if (try_open("headless", &version) == OpenResult::Opened) return;
   DriverTable none;
   fill_defaults(none);
   g_table = none;

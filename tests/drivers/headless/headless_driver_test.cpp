@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "driver/driver.h"
@@ -207,6 +208,56 @@ TEST(HeadlessMessageBox, DefaultAnswerFromTheEnvironment) {
     plat::drv::ResetDriver();
     EXPECT_EQ(Driver().MessageBoxScript("text", "caption", 0), c.answer) << c.value;
     unsetenv("POSTBELL_MSGBOX_DEFAULT");
+  }
+}
+
+// A driver that does not open says why, and the headless driver takes over:
+// one built for another version of the program is reported as that, not as
+// a display that cannot be opened.
+const plat::drv::DriverTable* old_version_driver() {
+  static plat::drv::DriverTable t = [] {
+    plat::drv::DriverTable d;
+    d.version = plat::drv::kDriverVersion - 1;
+    return d;
+  }();
+  return &t;
+}
+
+const plat::drv::DriverTable* unopenable_driver() {
+  static plat::drv::DriverTable t = [] {
+    plat::drv::DriverTable d;
+    d.Open = [] { return false; };
+    return d;
+  }();
+  return &t;
+}
+
+TEST(DriverChoice, ADriverThatDoesNotOpenIsReportedWithItsReason) {
+  plat::drv::AddDriverFactory("pbtest-old", old_version_driver);
+  plat::drv::AddDriverFactory("pbtest-unopenable", unopenable_driver);
+  std::string versions = "is of version " + std::to_string(plat::drv::kDriverVersion - 1) +
+                         ", this program needs version " + std::to_string(plat::drv::kDriverVersion);
+  struct Case {
+    const char* name;
+    std::string said;
+    const char* not_said;
+  } cases[] = {
+      {"pbtest-old", "the pbtest-old driver " + versions, "cannot run here"},
+      {"pbtest-unopenable", "the pbtest-unopenable driver cannot run here", "version"},
+      {"pbtest-absent", "there is no pbtest-absent driver", "cannot run here"},
+  };
+  for (const auto& c : cases) {
+    TestDesktop desk;
+    setenv("POSTBELL_DRIVER", c.name, 1);
+    plat::drv::ResetDriver();
+    testing::internal::CaptureStderr();
+    Driver();
+    std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("POSTBELL_DRIVER");
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_EQ(err.find(c.not_said), std::string::npos) << err;
+    EXPECT_NE(err.find("using the headless driver"), std::string::npos) << err;
+    plat::drv::ResetDriver();
   }
 }
 
