@@ -56,7 +56,9 @@ std::string failed_stores_text(const std::vector<std::pair<std::string, uint32_t
     text += "\n";
   }
   if (!text.empty())
-    text += "The other stores are read; the mail of these is left out until they answer.";
+    text += failed.size() == 1
+                ? "The other stores are read; its mail is left out until it answers."
+                : "The other stores are read; their mail is left out until they answer.";
   return text;
 }
 

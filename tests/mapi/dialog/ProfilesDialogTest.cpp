@@ -3,7 +3,10 @@
 // there becomes a profile in the file (mode 0600), the list shows it, and
 // the sign-in goes on with it. A helper window acts as the user: its
 // messages run inside the dialogs' own message loops.
+#include <arpa/inet.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../MapiTestSupport.h"
 #include "headless_control.h"
@@ -55,9 +58,31 @@ void render(HWND dlg, const char* name) {
 
 void click(HWND dlg, int id) { PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+BOOL CALLBACK collect_text(HWND child, LPARAM lparam) {
+  char buf[1024] = "";
+  GetWindowText(child, buf, sizeof buf);
+  *reinterpret_cast<std::string*>(lparam) += std::string(buf) + "\n";
+  return TRUE;
+}
+
+// Reads the sign-in's notice and closes it.
+bool g_notice_mode = false;
+std::string g_notice;
+
 // One step of the user each time the dialog it waits for is there.
 LRESULT CALLBACK user_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg != kAct) return DefWindowProc(hwnd, msg, wparam, lparam);
+  if (g_notice_mode) {
+    HWND box = FindWindow(nullptr, "Mail Sign In");
+    if (box == nullptr) {
+      PostMessage(hwnd, kAct, 0, 0);
+      return 0;
+    }
+    EnumChildWindows(box, collect_text, reinterpret_cast<LPARAM>(&g_notice));
+    render(box, "mapi-sign-in-notice.png");
+    PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    return 0;
+  }
   HWND signin = FindWindow(WC_DIALOG, "Mail Sign In");
   HWND list = FindWindow(WC_DIALOG, "Mail Profiles");
   HWND form = FindWindow(WC_DIALOG, "Mail Profile");
@@ -140,6 +165,35 @@ TEST_F(ProfilesDialog, AProfileMadeFromTheSignInIsWrittenListedAndSignedInWith) 
   EXPECT_NE(text.find("Address=jane@example.org"), std::string::npos) << text;
   // The session is on the new profile's Maildir, made at sign-in.
   EXPECT_TRUE(fs::is_directory(g_maildir / "cur"));
+}
+
+// A profile of two stores whose second does not answer: the sign-in
+// succeeds with the first and says which store did not open.
+TEST_F(ProfilesDialog, SignInNamesTheStoreThatDidNotOpen) {
+  int held = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  write_profiles("[Both]\nStores=Here, Away\n[Here]\nStore=" + maildir.string() +
+                 "\n[Away]\nStore=imap://u@127.0.0.1:" + std::to_string(ntohs(a.sin_port)) +
+                 "/INBOX?tls=none\nPasswordCommand=/bin/echo x\n");
+  g_notice_mode = true;
+  g_notice.clear();
+  PostMessage(user, kAct, 0, 0);
+  LHANDLE h = 0;
+  ULONG rc = lib->Logon(reinterpret_cast<ULONG_PTR>(user), const_cast<char*>("Both"), nullptr,
+                        MAPI_LOGON_UI, 0, &h);
+  g_notice_mode = false;
+  close(held);
+  ASSERT_EQ(rc, (ULONG)SUCCESS_SUCCESS);
+  session = h;
+  EXPECT_NE(g_notice.find("\"Away\" could not be opened: its server could not be reached"),
+            std::string::npos)
+      << g_notice;
+  EXPECT_EQ(g_notice.find("\"Here\""), std::string::npos) << g_notice;
 }
 
 }  // namespace
