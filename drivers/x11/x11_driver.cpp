@@ -59,6 +59,7 @@ void intern_atoms() {
   a.net_wm_state = intern("_NET_WM_STATE");
   a.net_wm_state_above = intern("_NET_WM_STATE_ABOVE");
   a.net_active_window = intern("_NET_ACTIVE_WINDOW");
+  a.net_wm_user_time = intern("_NET_WM_USER_TIME");
   a.net_supporting_wm_check = intern("_NET_SUPPORTING_WM_CHECK");
   a.pb_winid = intern("_POSTBELL_WINID");
   a.pb_state = intern("_POSTBELL_STATE");

@@ -53,7 +53,7 @@ enum StateBit : unsigned long {
 struct Atoms {
   Atom wm_protocols, wm_delete_window, wm_state, wm_change_state, wm_transient_for;
   Atom utf8_string, motif_wm_hints;
-  Atom net_wm_name, net_wm_pid, net_wm_state, net_wm_state_above, net_active_window;
+  Atom net_wm_name, net_wm_pid, net_wm_state, net_wm_state_above, net_active_window, net_wm_user_time;
   Atom net_supporting_wm_check;
   Atom pb_winid, pb_state, pb_popup, pb_msg, pb_show, pb_raise;
 };
@@ -98,6 +98,7 @@ struct State {
   std::map<Window, std::unique_ptr<XWin>> windows;  // by X id
   Window focused = 0;            // our window that has the input focus, 0 none
   plat::drv::WinId core_active = 0;  // the window the core last activated
+  bool focus_elsewhere = false;      // ours were active and none is now: the user is in another program
   Time last_time = CurrentTime;  // time of the newest user event, for EWMH requests
   unsigned mods = 0;             // modifier keys held, after the last key event
   // Whether a window manager runs: computed when asked, forgotten when the

@@ -99,6 +99,16 @@ void show(XWin& w) {
   if (w.mapped) return;
   set_topmost(w);
   set_size_hints(w);
+  // While the user is in another program (ours were active and none is
+  // now), a window shown must not take the keyboard from it: a user time
+  // of 0 tells the manager not to focus it when it maps it (a manager
+  // focuses new windows by default). An activation asked for later takes
+  // that back. At the program's start nothing of ours was active yet, and
+  // its first window is focused as usual.
+  if (WmRunning() && !w.info.popup) {
+    if (st.focus_elsewhere) set_cardinals(w.xid, st.atoms.net_wm_user_time, XA_CARDINAL, {0});
+    else XDeleteProperty(st.dpy, w.xid, st.atoms.net_wm_user_time);
+  }
   // No manager stacks a pop-up: it goes over everything itself.
   if (w.info.popup) XMapRaised(st.dpy, w.xid);
   else XMapWindow(st.dpy, w.xid);
@@ -376,6 +386,7 @@ void ActivateX(Window xid, bool ours) {
   if (WmRunning()) {
     // Source 1 is an application asking for its own window; 2 is a task
     // bar acting for the user, which managers do not refuse.
+    if (ours) XDeleteProperty(st.dpy, xid, st.atoms.net_wm_user_time);  // see show()
     SendToRoot(xid, st.atoms.net_active_window, ours ? 1 : 2, static_cast<long>(st.last_time),
                static_cast<long>(st.focused));
   } else {
@@ -395,9 +406,11 @@ void WindowActivate(plat::drv::WinId id) {
   // window shown again must not take the focus back from there.
   if (!w) {
     st.core_active = 0;
+    st.focus_elsewhere = true;
     return;
   }
   st.core_active = id;
+  st.focus_elsewhere = false;
   // The owner remembers its last active pop-up for our other processes.
   if (XWin* owner = w->info.owner ? Find(w->info.owner) : nullptr)
     set_cardinals(owner->xid, st.atoms.pb_popup, XA_WINDOW, {static_cast<long>(w->xid)});

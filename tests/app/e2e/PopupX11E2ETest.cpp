@@ -182,4 +182,65 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
   EXPECT_GT(dark, 500) << "the pop-up's texts on the screen (see " << renders << "/popups.png)";
 }
 
+// Under a window manager every check hid the main window and showed it
+// again, and the manager focused it when it came back: the keyboard left
+// the program the user was typing in at each check, new mail or not. A
+// window shown while the user is in another program now maps without
+// taking the focus; Postbell's own start still takes it.
+TEST_F(PopupX11, UnderAWindowManagerChecksAndPopupsLeaveTheKeyboardWithAnotherProgram) {
+  std::string why;
+  if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
+  struct StopWm {
+    ~StopWm() { s_server->StopWindowManager(); }
+  } stop_wm;
+  Child other({std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
+  ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
+  Window ow = 0;
+  ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
+  auto focus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &f, &revert);
+    return f;
+  };
+  // The manager frames the windows: the client is the frame's child.
+  auto is_client = [&](Window f, Window client) {
+    for (Window w = f; w && w != DefaultRootWindow(m_dpy);) {
+      if (w == client) return true;
+      Window root = 0, parent = 0, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(m_dpy, w, &root, &parent, &kids, &n)) return false;
+      if (kids) XFree(kids);
+      w = parent;
+    }
+    return false;
+  };
+
+  std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
+  Child postbell({pb::test::BinDir() + "/postbell"}, Env());
+  Window main = 0;
+  ASSERT_TRUE(wait_for([&] {
+    main = pb::x11test::FindByClass(m_dpy, "Postbell");
+    return main != 0 && is_client(focus(), main);
+  })) << "the start takes the keyboard\n" << postbell.Output();
+  ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(ow)}).status, 0);
+  ASSERT_TRUE(wait_for([&] { return is_client(focus(), ow); }));
+
+  // A check each second; mail arrives; the keyboard stays where it is
+  // while the pop-up appears and for the checks after it.
+  AddMessage(1);
+  bool kept = true;
+  ASSERT_TRUE(wait_for([&] {
+    kept = kept && is_client(focus(), ow);
+    return Popups().size() == 1;
+  }, 60)) << postbell.Output();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (std::chrono::steady_clock::now() < until) {
+    kept = kept && is_client(focus(), ow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(kept) << "the focus left the other program";
+  EXPECT_TRUE(is_client(focus(), ow));
+}
+
 }  // namespace
