@@ -3,7 +3,8 @@
 // MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH and freeing it,
 // over 100, 1,000 and 10,000 unread messages among ten times as many read
 // ones. The first walk of a session also learns each message's type; the
-// second is what every later check costs.
+// second is what every later check costs. Then the same messages spread
+// over the three Maildirs of one profile of several stores, walked as one.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -111,6 +112,48 @@ int main() {
     std::printf("%-8d %-8d %14.1f %14.1f %16.1f\n", unread, unread * 10, first, next,
                 next * 1000.0 / unread);
     fs::remove_all(md);
+  }
+
+  // Three stores: message n goes to store n % 3, so the merged walk
+  // alternates between them.
+  std::printf("\nthree Maildirs in one profile\n");
+  std::printf("%-8s %-8s %14s %14s %16s\n", "unread", "read", "first walk ms", "next walk ms",
+              "per message us");
+  fs::create_directories(root / "windows" / "mapi");
+  for (int unread : {99, 999, 9999}) {
+    fs::path mds[3];
+    std::ofstream ini(root / "windows" / "mapi" / "profiles.ini");
+    ini << "[All]\nStores=S0, S1, S2\n";
+    for (int k = 0; k < 3; ++k) {
+      mds[k] = root / ("Store" + std::to_string(k) + "-" + std::to_string(unread));
+      for (const char* sub : {"cur", "new", "tmp"}) fs::create_directories(mds[k] / sub);
+      ini << "[S" << k << "]\nStore=" << mds[k].string() << "\n";
+    }
+    ini.close();
+    int n = 0;
+    time_t t = 1798000000;
+    for (int i = 0; i < unread; ++i) {
+      const fs::path& md = mds[i % 3];
+      write_message(md / "new" / (std::to_string(t + n) + ".U" + std::to_string(n) + ".bench"), n,
+                    t + n);
+      ++n;
+      for (int r = 0; r < 10; ++r, ++n)
+        write_message(md / "cur" / (std::to_string(t + n) + ".R" + std::to_string(n) + ".bench:2,S"),
+                      n, t + n);
+    }
+    LHANDLE s = 0;
+    if (lib.Logon(0, const_cast<char*>("All"), nullptr, 0, 0, &s) != SUCCESS_SUCCESS) return 1;
+    int c1 = 0, c2 = 0;
+    double first = walk(lib, s, &c1);
+    double next = walk(lib, s, &c2);
+    lib.Logoff(s, 0, 0, 0);
+    if (c1 != unread || c2 != unread) {
+      std::fprintf(stderr, "walk found %d and %d of %d\n", c1, c2, unread);
+      return 1;
+    }
+    std::printf("%-8d %-8d %14.1f %14.1f %16.1f\n", unread, unread * 10, first, next,
+                next * 1000.0 / unread);
+    for (const fs::path& md : mds) fs::remove_all(md);
   }
   fs::remove_all(root);
   return 0;
