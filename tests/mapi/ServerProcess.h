@@ -4,10 +4,8 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "../support/launch.h"
 
 namespace servertest {
 
@@ -53,17 +51,11 @@ inline bool port_open(int port) {
 // Runs a tool (searched in PATH) to its end, its errors silenced; its
 // exit code, or -1.
 inline int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (auto& s : copy) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  pb::test::LaunchSpec spec;
+  spec.argv = args;
+  spec.stderr_fd = pb::test::kDevNull;
+  pid_t pid = pb::test::Launch(spec);
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,22 +91,14 @@ class ServerProcess {
   // it cannot start or exits first.
   bool start(const std::vector<std::string>& args, const std::string& log,
              const std::vector<int>& ports) {
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& s : copy) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
+    pb::test::LaunchSpec spec;
+    spec.argv = args;
     if (!log.empty()) {
-      posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      posix_spawn_file_actions_adddup2(&fa, 1, 2);
+      spec.stdout_path = log;
+      spec.stderr_fd = 1;
     }
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      pid = -1;
-      return false;
-    }
+    pid = pb::test::Launch(spec);
+    if (pid < 0) return false;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
       bool all_open = true;

@@ -17,7 +17,7 @@
 #include <functional>
 #include <thread>
 
-extern char** environ;
+#include "../../support/launch.h"
 
 namespace pb::x11test {
 namespace {
@@ -25,24 +25,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Starts argv with stdout (and stderr, when err_fd >= 0) going to the given
-// pipes; the child's environment is ours plus `env`.
+// pipes, else to /dev/null; the child's environment is ours plus `env`.
+// Only the standard streams and keep_fd reach the child.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out_fd, int err_fd,
             int keep_fd = -1) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-  int devnull = open("/dev/null", O_RDWR);
-  dup2(devnull, 0);
-  dup2(out_fd >= 0 ? out_fd : devnull, 1);
-  dup2(err_fd >= 0 ? err_fd : devnull, 2);
-  // Only the standard streams and the one named descriptor reach the child.
-  for (int fd = 3; fd < 1024; ++fd)
-    if (fd != keep_fd) close(fd);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
+  pb::test::LaunchSpec spec;
+  spec.argv = argv;
+  spec.env = env;
+  spec.stdin_fd = pb::test::kDevNull;
+  spec.stdout_fd = out_fd >= 0 ? out_fd : pb::test::kDevNull;
+  spec.stderr_fd = err_fd >= 0 ? err_fd : pb::test::kDevNull;
+  spec.close_others = true;
+  spec.keep_fd = keep_fd;
+  return pb::test::Launch(spec);
 }
 
 void stop(pid_t* pid) {
