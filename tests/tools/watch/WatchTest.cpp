@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,12 +23,12 @@
 
 #include "BurstLimiter.h"
 #include "imap/DovecotServer.h"
+#include "launch.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-extern char** environ;
 
 namespace {
 
@@ -86,30 +85,19 @@ class WatchFixture {
   // whose first line is `password`.
   void Start(const std::vector<std::string>& env, bool lifeline = false, const std::string& password = "") {
     err_ = desktop_.Root() + "/watch.err";
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) env_strings.push_back(*e);
-    env_strings.push_back("PB_CALLS_FILE=" + calls_);
-    env_strings.insert(env_strings.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {kit_ + "/postbell-watch"};
-    if (lifeline) args.push_back("--from-notifier");
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
+    pb::test::LaunchSpec spec;
+    spec.argv = {kit_ + "/postbell-watch"};
+    if (lifeline) spec.argv.push_back("--from-notifier");
+    spec.env = {"PB_CALLS_FILE=" + calls_};
+    spec.env.insert(spec.env.end(), env.begin(), env.end());
     int fds[2] = {-1, -1};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
     if (lifeline) {
       ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-      posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
-    } else {
-      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&fa, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
+    spec.stdin_fd = lifeline ? fds[0] : pb::test::kDevNull;
+    spec.stderr_path = err_;
+    pid_ = pb::test::Launch(spec);
+    ASSERT_GT(pid_, 0);
     if (lifeline) {
       close(fds[0]);
       std::string line = password + "\n";
