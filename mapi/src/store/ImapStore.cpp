@@ -129,9 +129,13 @@ void ImapStore::drop() {
     m_imap = nullptr;
   }
   m_walk_valid = false;
+  forget_search();
 }
 
 void ImapStore::command() {
+  // News of other clients that came with the last answer (flags,
+  // expunges) makes the last search stale; new messages show in EXISTS.
+  if (news()) forget_search();
   ++m_commands;
   m_budget.begin_command();
 }
@@ -222,8 +226,9 @@ bool ImapStore::parse_id(const std::string& id, uint32_t* uid) const {
   return true;
 }
 
-uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) {
+uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean) {
   uids->clear();
+  *clean = false;
   mailimap_search_key* key;
   bool saved_type = !query.message_type.empty() &&
                     strncasecmp(query.message_type.c_str(), "IPC.", 4) == 0;
@@ -246,6 +251,7 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids) 
   if (news && ((news->rsp_fetch_list && !clist_isempty(news->rsp_fetch_list)) ||
                (news->rsp_expunged && !clist_isempty(news->rsp_expunged))))
     changed = true;
+  *clean = !changed;
   if (rc == MAILIMAP_NO_ERROR && changed) {
     mailimap_search_result_free(found);
     found = nullptr;
@@ -328,7 +334,12 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
         }
       }
     }
-    if (uid == 0 || !have_part) continue;
+    if (uid == 0 || !have_part ||
+        !std::binary_search(wanted.begin(), wanted.end(), uid)) {
+      // An answer for a message not asked for is news of another client.
+      forget_search();
+      continue;
+    }
     Known& k = m_known[uid];
     k.seen = seen;
     k.received = received;
@@ -344,6 +355,16 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
   }
   mailimap_fetch_list_free(answer);
   return SUCCESS_SUCCESS;
+}
+
+bool ImapStore::news() const {
+  const mailimap_response_info* info = m_imap ? m_imap->imap_response_info : nullptr;
+  return info && ((info->rsp_fetch_list && !clist_isempty(info->rsp_fetch_list)) ||
+                  (info->rsp_expunged && !clist_isempty(info->rsp_expunged)));
+}
+
+uint32_t ImapStore::exists() const {
+  return m_imap && m_imap->imap_selection_info ? m_imap->imap_selection_info->sel_exists : 0;
 }
 
 bool ImapStore::matches(const FindQuery& query, uint32_t uid) {
@@ -363,26 +384,41 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
   bool same = m_walk_valid && m_walk_query.unread_only == query.unread_only &&
               strcasecmp(m_walk_query.message_type.c_str(), query.message_type.c_str()) == 0;
   if (seed_id.empty() || !same) {
-    bool fresh = m_imap == nullptr;
     uint32_t rc = ensure_open();
     if (rc != SUCCESS_SUCCESS) return rc;
     std::vector<uint32_t> uids;
     // A session learns of what arrived since its last command only in the
     // answer to its next one, and a search answers from what the session
     // knew before: a NOOP first, so that new mail is found by this walk
-    // rather than the next (a connection just opened knows the folder).
-    if (!fresh) {
-      command();
-      rc = result(mailimap_noop(m_imap));
+    // rather than the next. Its answer also tells whether anything changed
+    // since the last search: with no news (no flags, no expunges, the same
+    // number of messages), that search's result stands and none is made.
+    command();
+    rc = result(mailimap_noop(m_imap));
+    bool same_search = m_search_valid && !news() && exists() == m_search_exists &&
+                       m_search_query.unread_only == query.unread_only &&
+                       strcasecmp(m_search_query.message_type.c_str(),
+                                  query.message_type.c_str()) == 0;
+    bool clean = false;
+    if (rc == SUCCESS_SUCCESS) {
+      if (same_search) uids = m_search_uids;
+      else rc = search(query, &uids, &clean);
     }
-    if (rc == SUCCESS_SUCCESS) rc = search(query, &uids);
     // A connection that the server had closed while idle is opened again
     // once, within this call's time; one that timed out or went past a
     // limit is not (the same wait or the same answer would follow).
     if (rc == MAPI_E_NETWORK_FAILURE && m_budget.fault() == LinkFault::None &&
         open() == SUCCESS_SUCCESS)
-      rc = search(query, &uids);
+      rc = search(query, &uids, &clean);
     if (rc != SUCCESS_SUCCESS) return rc;
+    if (clean) {
+      // The search answered for all the session knows: the next walk that
+      // learns of nothing new may take its result as it is.
+      m_search_exists = exists();
+      m_search_query = query;
+      m_search_uids = uids;
+      m_search_valid = true;
+    }
     std::vector<uint32_t> missing;
     for (uint32_t u : uids) {
       auto it = m_known.find(u);
@@ -452,6 +488,7 @@ uint32_t ImapStore::mark_read(const std::string& id) {
   mailimap_store_att_flags_free(sa);
   mailimap_set_free(set);
   if (rc == SUCCESS_SUCCESS) m_known[uid].seen = true;
+  forget_search();
   return rc;
 }
 
@@ -492,6 +529,7 @@ uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string&
   if (rc != SUCCESS_SUCCESS) return rc;
   if (uid == 0) return MAPI_E_FAILURE;  // a server without UIDPLUS gives no identifier
   m_walk_valid = false;
+  forget_search();
   if (old != 0) {
     mailimap_flag_list* fl = mailimap_flag_list_new_empty();
     mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
@@ -552,6 +590,7 @@ uint32_t ImapStore::remove(const std::string& id) {
     m_known.erase(uid);
     m_walk_valid = false;
   }
+  forget_search();
   return rc;
 }
 
@@ -582,6 +621,7 @@ uint32_t ImapStore::erase(const std::string& id) {
     m_known.erase(uid);
     m_walk_valid = false;
   }
+  forget_search();
   return rc;
 }
 

@@ -2,12 +2,15 @@
 // connection per session that is kept open and opened again when it has
 // dropped. Identifiers are "UIDVALIDITY.UID"; received order is UID order.
 //
-// A walk makes a NOOP (on a connection that was already open, so that the
-// session knows of mail delivered since its last command) and one UID
-// SEARCH (UNSEEN for unread-only walks) at its first step, and fetches the
-// headers of the messages it has not seen yet in one UID FETCH; headers
-// are kept per UID for the session, so the walk of an unchanged folder
-// costs two round trips. Reads use BODY.PEEK and mark a
+// A walk starts with a NOOP, which brings the session news of what other
+// clients did since its last command. When no news came (no flags, no
+// expunges, the same number of messages) since the last search, the
+// folder is unchanged and that search's result stands; otherwise one UID
+// SEARCH (UNSEEN for unread-only walks) follows, and the headers of the
+// messages not seen yet come in one UID FETCH. Headers are kept per UID
+// for the session, so the walk of an unchanged folder costs one small
+// round trip whatever its size, and k new messages cost one fetch of k
+// headers. Reads use BODY.PEEK and mark a
 // message read with UID STORE +FLAGS (\Seen) only when asked to.
 //
 // Every command waits at most the profile's command time, and every
@@ -105,10 +108,17 @@ class ImapStore : public Store {
   uint32_t result(int rc, uint32_t refused = 2 /* MAPI_E_FAILURE */);
   bool parse_id(const std::string& id, uint32_t* uid) const;
   std::string make_id(uint32_t uid) const;
-  uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids);
+  // *clean: no news of other clients came with the answer.
+  uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean);
   uint32_t fetch(const std::vector<uint32_t>& uids, bool whole, std::string* body);
   uint32_t append(const std::string& folder, const std::string& raw, bool seen, uint32_t* uid);
   bool matches(const FindQuery& query, uint32_t uid);
+  // News of other clients (flags, expunges) in the last answer.
+  bool news() const;
+  // The number of messages in the folder, as the session knows it.
+  uint32_t exists() const;
+  // The last search, and the folder's size it was made at.
+  void forget_search() { m_search_valid = false; }
 
   Options m_options;
   LinkBudget m_budget;
@@ -121,6 +131,10 @@ class ImapStore : public Store {
   std::vector<uint32_t> m_walk;
   FindQuery m_walk_query;
   bool m_walk_valid = false;
+  uint32_t m_search_exists = 0;
+  FindQuery m_search_query;
+  std::vector<uint32_t> m_search_uids;
+  bool m_search_valid = false;
 };
 
 }  // namespace pbmapi

@@ -258,6 +258,46 @@ TEST_F(Imap, ChangesMadeElsewhereJustBeforeAWalkAreSeenByIt) {
   EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{b}));
 }
 
+// A walk that learns of no change reuses the last search, so whatever
+// changed in the server's own Maildir (a file that a delivery agent such
+// as procmail put into new/, flags changed by renaming files, with the
+// unread count the same before and after) must reach the next walk.
+TEST_F(Imap, ChangesWrittenStraightIntoTheServersMaildirAreSeenByTheNextWalk) {
+  profile("127.0.0.1", "none", "");
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("unread", true);
+  std::string b = save("read", false);
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a}));
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a}));
+
+  // One read and one unread swap their flags on disk.
+  fs::path md = server->maildir(user);
+  for (auto& e : fs::directory_iterator(md / "cur")) {
+    std::string name = e.path().filename().string();
+    size_t colon = name.find(":2,");
+    ASSERT_NE(colon, std::string::npos) << name;
+    std::string flags = name.substr(colon + 3);
+    bool seen = flags.find('S') != std::string::npos;
+    std::string swapped = seen ? "" : "S";
+    fs::rename(e.path(), md / "cur" / (name.substr(0, colon + 3) + swapped));
+  }
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{b}));
+
+  // A new file in new/, as a local delivery agent writes it.
+  fs::path tmp = md / "tmp" / "1798000000.P1.delivered";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << "From: a@example.org\nTo: b@example.org\nSubject: delivered\n\nbody\n";
+  }
+  chown(tmp.c_str(), DovecotServer::kNobody, DovecotServer::kNobody);
+  fs::rename(tmp, md / "new" / tmp.filename());
+  std::vector<std::string> now = walk(MAPI_UNREAD_ONLY);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], b);
+  EXPECT_EQ(subject_of(now[1]), "delivered");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), now);
+}
+
 TEST_F(Imap, EnvelopeReadsCountAndNameTheFilesFromTheStructure) {
   profile("127.0.0.1", "none", "");
   ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
