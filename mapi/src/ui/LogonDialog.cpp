@@ -20,7 +20,7 @@ struct LogonState {
 
 plat::res::DialogTemplate logon_template() {
   plat::res::DialogTemplate t = plat::res::modal_dialog_template("Mail Sign In", 0, 0, 200, 62);
-  t.items.push_back(dialog_item(-1, WC_STATIC, "&Profile:", SS_LEFT, 6, 8, 44, 10));
+  t.items.push_back(dialog_item(-1, WC_STATIC, "Pro&file:", SS_LEFT, 6, 8, 44, 10));
   t.items.push_back(
       dialog_item(kProfile, WC_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 52, 6, 86, 12));
   t.items.push_back(dialog_item(-1, WC_STATIC, "Pass&word:", SS_LEFT, 6, 26, 44, 10));
