@@ -29,7 +29,6 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-
 namespace {
 
 TEST(BurstLimiterTest, FirstChangeAtOnceTheRestOfTheWindowOnceAtItsEnd) {
