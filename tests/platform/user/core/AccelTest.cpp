@@ -131,7 +131,7 @@ TEST_F(AccelTest, AltReleasedWhileTheFocusWasAwayDoesNotStayHeld) {
 }
 
 TEST_F(AccelTest, LoadAcceleratorsFromResources) {
-  HACCEL acc = LoadAccelerators(nullptr, MAKEINTRESOURCE(2));  // registered by menu_test.cpp
+  HACCEL acc = LoadAccelerators(nullptr, MAKEINTRESOURCE(2));  // registered by MenuTest.cpp
   ASSERT_NE(acc, nullptr);
   EXPECT_EQ(LoadAccelerators(nullptr, MAKEINTRESOURCE(99)), nullptr);
   HWND w = Top("acc");
