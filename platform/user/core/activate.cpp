@@ -169,6 +169,9 @@ BOOL FlashWindow(HWND hwnd, BOOL invert) {
   w->flash_inverted = invert ? !w->flash_inverted : false;
   w->nc_dirty = true;
   if (w->iconic) invalidate_all(w, true);
+  // A flash and its end are echoed, so that a program which brackets a
+  // piece of work with them (the notifier's scan) can be seen doing it.
+  if (!w->text.empty()) echo_line("window \"" + w->text + (invert ? "\" flashes" : "\" flash ends"));
   return looked_active ? TRUE : FALSE;
 }
 

@@ -154,7 +154,7 @@ TEST_F(MailClientE2E, MailClientStartStartsPostbellItsNewMailChecksAtOnceItsExit
 
   // Past the start phase, then a delivery the ten-minute interval would
   // not see for a long time.
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(e2e::CheckNowScans(mail)) << mail.Stderr();
   AddMessage(2);
   Click("MS Mail Appframe", 102);
   EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30)) << e2e::MainTitle();
@@ -239,7 +239,7 @@ TEST_F(MailClientE2E, HostileIdentifierFromTheMailClientStaysInert) {
   Process& mail = StartMail({"--ids", ids});
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << mail.Stdout();
   std::vector<pid_t> first = PostbellPids();
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(e2e::CheckNowScans(mail)) << mail.Stderr();
   for (int code : {1, 2, 4, 5, 6, 7}) Click("MS Mail Appframe", code);
   // A later positive sign: a new-mail event is still answered by the same copy.
   AddMessage(2);
@@ -258,7 +258,7 @@ TEST_F(MailClientE2E, DeliveryIntoTheMaildirGivesItsPopupThroughTheWatcherAlone)
   std::vector<pid_t> watchers = WatchersOf(p.pid);
   ASSERT_EQ(watchers.size(), 1u) << p.Stderr();
   // Past the start phase; then a delivery agent's tmp/ and rename.
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(e2e::CheckNowScans(p)) << p.Stderr();
   std::string name = "1798000000.M2.host";
   e2e::WriteMessage(maildir_ + "/tmp/" + name, 2);
   fs::rename(maildir_ + "/tmp/" + name, maildir_ + "/new/" + name);
@@ -283,7 +283,7 @@ TEST_F(MailClientE2E, WithWatchOffADeliveryHookStillChecksAtOnce) {
   Process& p = StartPostbell();
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << p.Stderr();
   EXPECT_TRUE(WatchersOf(p.pid).empty()) << "a watcher although Watch is 0";
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(e2e::CheckNowScans(p)) << p.Stderr();
   AddMessage(2);
   Process& hook = Start(pb::test::BinDir() + "/postbell-notify", {});
   EXPECT_EQ(pb::test::WaitExit(&hook, 30), 0) << hook.Stderr();

@@ -267,7 +267,7 @@ TEST_F(MenusE2E, SystemMenuClosesAllPopupsSendsMailHidesAndShowHideBringsItBack)
   e2e::WriteMessage(maildir_ + "/new/1798000000.M3.host", 3);
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 3 Unread")) << e2e::MainTitle() << "\n" << p.Stderr();
   ASSERT_TRUE(WaitPopups(1));
-  std::this_thread::sleep_for(std::chrono::seconds(6));  // one more check
+  ASSERT_TRUE(e2e::WaitScans(p, 1)) << p.Stderr();  // one more check
   EXPECT_EQ(VisiblePopups(), 1) << "the closed pop-ups came back";
 
   Keys("Postbell", "alt+space d");  // Send Mail: the mail system's compose dialog

@@ -191,7 +191,7 @@ TEST_F(PopupE2E, NoRemindWaitAndEscapeAsTheUserChooses) {
   })) << "Wait leaves the topmost band";
   // Nothing chimes any more: the next beep is the new message's.
   int beeps = Beeps(p);
-  std::this_thread::sleep_for(std::chrono::seconds(11));  // two scans
+  ASSERT_TRUE(e2e::WaitScans(p, 2)) << p.Stderr();
   AddMessage(4);
   ASSERT_TRUE(WaitUntil([] { return PopupFrom("Sender 4").has_value(); }));
   EXPECT_EQ(Beeps(p), beeps + 1);
@@ -243,7 +243,7 @@ TEST_F(PopupE2E, ChimeSoundsOncePerScanAndWithChimeOnceOncePerMessage) {
   ASSERT_TRUE(WaitPopups(3)) << p.Stderr();
   // One message sounds per scan until each has sounded once.
   ASSERT_TRUE(WaitUntil([&] { return Beeps(p) >= 3; })) << p.Stderr();
-  std::this_thread::sleep_for(std::chrono::seconds(11));  // two more scans
+  ASSERT_TRUE(e2e::WaitScans(p, 2)) << p.Stderr();  // two more scans
   AddMessage(4);
   ASSERT_TRUE(WaitUntil([] { return PopupFrom("Sender 4").has_value(); }));
   EXPECT_EQ(Beeps(p), 4) << p.Stderr();
@@ -255,7 +255,7 @@ TEST_F(PopupE2E, PopCountTwoOpensTwoAndClosingOneLetsTheNextScanOpenTheThird) {
   Process& p = Start();
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 5 Unread")) << p.Stderr();
   ASSERT_TRUE(WaitPopups(2));
-  std::this_thread::sleep_for(std::chrono::seconds(6));  // a scan later, still two
+  ASSERT_TRUE(e2e::WaitScans(p, 1)) << p.Stderr();  // a scan later, still two
   std::vector<Popup> two = Popups();
   ASSERT_EQ(two.size(), 2u);
   ASSERT_TRUE(Click(two[0].w.handle, 104));
@@ -319,7 +319,7 @@ TEST_F(PopupE2E, EscapedPopupCountsAgainstPopCountUntilCloseAllPopups) {
   ASSERT_TRUE(WaitPopups(0));
   AddMessage(2);
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 2 Unread")) << e2e::MainTitle();
-  std::this_thread::sleep_for(std::chrono::seconds(6));  // a scan later
+  ASSERT_TRUE(e2e::WaitScans(p, 1)) << p.Stderr();  // a scan later
   AddMessage(3);
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 3 Unread")) << e2e::MainTitle();
   EXPECT_TRUE(Popups().empty()) << "the Escaped pop-up still fills the one place";

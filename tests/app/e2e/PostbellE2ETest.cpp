@@ -107,10 +107,9 @@ TEST_F(PostbellE2E, CaptionCountsUnreadAndFollowsAMessageReadElsewhere) {
 TEST_F(PostbellE2E, SecondCopyWithNewMailMakesTheFirstCheckAtOnceAndEnds) {
   WriteSettings("AlertMinutes=10 min\n");  // no regular check during the test
   AddMessage(1);
-  Start({});
+  Process& first = Start({});
   ASSERT_TRUE(WaitTitle("Postbell - 1 Unread"));
-  // Past the start phase (its tick 5 seconds after the first check).
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(e2e::CheckNowScans(first)) << first.Stderr();
   AddMessage(2);
   Process& second = Start({"-d", "NewMail"});
   EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
@@ -127,7 +126,8 @@ TEST_F(PostbellE2E, ExitFromTheMailClientClosesTheFirstOnlyWithMailExit) {
 
   Process& ignored = Start({"-d", "Exit"});
   EXPECT_EQ(pb::test::WaitExit(&ignored, 30), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // A later positive sign: a Check Now sent after the exit is answered.
+  ASSERT_TRUE(e2e::CheckNowScans(first)) << first.Stderr();
   EXPECT_TRUE(Alive(first)) << "closed although MailExit is 0\n" << first.Stderr() << ignored.Stderr();
 
   WriteSettings("AlertMinutes=5 sec\nMailExit=1\n");
@@ -152,7 +152,8 @@ TEST_F(PostbellE2E, PlainSecondStartBringsTheFirstForwardButDllEventsDoNot) {
     Process& quiet = Start({"-d", event});
     EXPECT_EQ(pb::test::WaitExit(&quiet, 30), 0) << event;
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // A later positive sign: a Check Now sent after the events is answered.
+  ASSERT_TRUE(e2e::CheckNowScans(first)) << first.Stderr();
   EXPECT_FALSE(visible()) << "brought forward by a -d event";
   Process& second = Start({});
   EXPECT_EQ(pb::test::WaitExit(&second, 30), 0);
@@ -259,7 +260,14 @@ TEST_F(PostbellE2E, OldMapiOnWindows95AsksOnceWhetherTheClientIsMsMail32) {
   pb::test::KillAndReap(&p);
 
   Process& again = Start({}, {"POSTBELL_WINVER=3.95", "POSTBELL_MSGBOX_DEFAULT=yes"}, folder + "/postbell");
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The question comes before the main window is made: the window is the
+  // later sign.
+  bool made = false;
+  for (int i = 0; i < 600 && !made; ++i) {
+    for (const ListedWindow& w : List()) made = made || w.cls == "Postbell";
+    if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(made) << again.Stderr();
   EXPECT_EQ(again.Stderr().find("MSMAIL32.EXE"), std::string::npos) << "asked again";
 }
 

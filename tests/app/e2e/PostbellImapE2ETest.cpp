@@ -93,7 +93,7 @@ TEST_F(PostbellImap, CountsUnreadWithoutEverSettingSeen) {
                               desktop_.Root());
   ASSERT_TRUE(WaitTitle("Postbell - 3 Unread")) << MainTitle() << "\n" << postbell_.Stderr();
   // A few more checks run; none of them marks anything read.
-  std::this_thread::sleep_for(std::chrono::seconds(12));
+  ASSERT_TRUE(e2e::WaitScans(postbell_, 2)) << postbell_.Stderr();
   EXPECT_EQ(MainTitle(), "Postbell - 3 Unread");
   EXPECT_EQ(SeenOnServer(), 0);
 

@@ -53,7 +53,7 @@ TEST_F(WatchImapE2E, AppendedMessageGetsItsPopupThroughIdle) {
                               desktop_.Root());
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << e2e::MainTitle() << "\n" << postbell_.Stderr();
   ASSERT_TRUE(pb::test::WaitForFileText(postbell_.err_path, "postbell-watch: idling on", 30)) << postbell_.Stderr();
-  std::this_thread::sleep_for(std::chrono::seconds(7));  // past the start phase
+  ASSERT_TRUE(e2e::CheckNowScans(postbell_)) << postbell_.Stderr();
   Append(2);
   EXPECT_TRUE(e2e::WaitTitle("Postbell - 2 Unread", 30)) << e2e::MainTitle() << "\n" << postbell_.Stderr();
   EXPECT_EQ(postbell_.Stderr().find(DovecotServer::password()), std::string::npos) << "a password in the log";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,6 +63,57 @@ inline bool WaitTitle(const std::string& title, int seconds = 60) {
   for (int i = 0; i < seconds * 5; ++i) {
     if (MainTitle() == title) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+// Scans of the mail store the notifier has finished in its stderr from
+// byte `from` on: a scan flashes the main window's caption and ends the
+// flash, and the desktop echoes both.
+inline int ScansIn(const std::string& err, size_t from) {
+  const std::string prefix = "[desktop] window \"Postbell";
+  int n = 0;
+  bool open = false;
+  for (size_t at = err.find(prefix, from); at != std::string::npos; at = err.find(prefix, at + 1)) {
+    size_t eol = err.find('\n', at);
+    if (eol == std::string::npos) break;
+    std::string line = err.substr(at, eol - at);
+    if (line.ends_with("\" flashes")) {
+      open = true;
+    } else if (open && line.ends_with("\" flash ends")) {
+      ++n;
+      open = false;
+    }
+  }
+  return n;
+}
+
+// Waits until the notifier has begun and finished `n` more scans; a scan
+// under way when this is called does not count.
+inline bool WaitScans(const pb::test::Process& p, int n, int seconds = 60) {
+  const size_t from = p.Stderr().size();
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (ScansIn(p.Stderr(), from) >= n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Clicks the main window's Check Now until a scan follows one. A scan
+// that begins after a click shows that the notifier has handled what was
+// sent to it before, and that it is past its start phase (there a Check
+// Now only ends the phase, and a new-mail event would wait for the
+// regular interval).
+constexpr int kCheckNow = 800;  // ID_CHECK_NOW in resources/resource.h
+
+inline bool CheckNowScans(const pb::test::Process& p, int seconds = 60) {
+  for (int i = 0; i < seconds; ++i) {
+    const size_t from = p.Stderr().size();
+    pb::test::RunDesktopctl({"click", "Postbell", std::to_string(kCheckNow)});
+    for (int j = 0; j < 10; ++j) {
+      if (ScansIn(p.Stderr(), from) >= 1) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   return false;
 }
