@@ -299,13 +299,12 @@ void ProcessFoundMessage() {
 
 void CompactMsgTable() {
   bCompacting = 1;
-  int n = nMsgCount;
-  for (int i = 0; i < n;) {
+  // The pop-ups of the records that go are closed first, in table order;
+  // then the records go in one pass, so that removing many of a large table
+  // costs one move of each record that stays.
+  for (int i = 0; i < nMsgCount; ++i) {
     MsgRecord* rec = MsgRecordAt(i);
-    if (rec->bSeen) {
-      ++i;
-      continue;
-    }
+    if (rec->bSeen) continue;
     if (HWND pop = PopupWindow(rec->pPopup)) {
       // Focus elsewhere stays there; focus in the pop-up goes back to where
       // it was when the pop-up appeared.
@@ -315,9 +314,8 @@ void CompactMsgTable() {
       CopyTextCut(key, sizeof key, rec->szKey);
       ClosePopupOf(rec->pPopup, key);
     }
-    RemoveMsgRecord(i);
-    --n;
   }
+  RemoveUnseenMsgRecords();
   bCompacting = 0;
 }
 

@@ -144,6 +144,18 @@ void RemoveMsgRecord(int index) {
   --nMsgCount;
 }
 
+void RemoveUnseenMsgRecords() {
+  if (!g_records) return;
+  int kept = 0;
+  for (int i = 0; i < nMsgCount; ++i) {
+    if (!g_records[i].bSeen) continue;
+    if (kept != i) g_records[kept] = g_records[i];
+    ++kept;
+  }
+  if (kept != nMsgCount) key_index().stale = true;
+  nMsgCount = static_cast<int16_t>(kept);
+}
+
 void CopyTextCut(char* dst, int dst_size, const char* src) {
   if (dst_size <= 0) return;
   if (!src) src = "";

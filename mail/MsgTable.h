@@ -52,6 +52,11 @@ int16_t AddMsgRecord(const char* key);
 // block is not shrunk. Only the mail check's compaction calls it.
 void RemoveMsgRecord(int index);
 
+// Removes every record whose bSeen is 0, in one pass over the table: the
+// records that stay keep their order. The block is not shrunk. Only the
+// mail check's compaction calls it.
+void RemoveUnseenMsgRecords();
+
 // Builds a message's key: the identifier (whole for the Exchange client,
 // else its first 15 characters), the sender's display name, the subject and
 // the date received, with no separators, cut the same way everywhere to fit

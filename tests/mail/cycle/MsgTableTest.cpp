@@ -118,6 +118,36 @@ TEST_P(MsgTableTest, RemovalInTheMiddleShiftsLaterRecordsWhole) {
   EXPECT_EQ(nMsgCount, 3);
 }
 
+TEST_P(MsgTableTest, RemovingTheUnseenKeepsTheOthersWholeAndInOrder) {
+  // Unseen records at the start, in the middle, side by side and at the end.
+  const char* keys[] = {"a", "b", "c", "d", "e", "f", "g"};
+  const bool seen[] = {false, true, false, false, true, true, false};
+  for (int i = 0; i < 7; ++i) {
+    AddMsgRecord(keys[i]);
+    MsgRecordAt(i)->bSeen = seen[i];
+    MsgRecordAt(i)->nRemindTicks = static_cast<int16_t>(10 + i);
+    std::strcpy(MsgRecordAt(i)->szMsgId, (std::string("id-") + keys[i]).c_str());
+  }
+  RemoveUnseenMsgRecords();
+  ASSERT_EQ(nMsgCount, 3);
+  const char* kept[] = {"b", "e", "f"};
+  const int was_at[] = {1, 4, 5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(FindMsgRecord(kept[i]), i) << kept[i];
+    EXPECT_EQ(MsgRecordAt(i)->nRemindTicks, 10 + was_at[i]);
+    EXPECT_STREQ(MsgRecordAt(i)->szMsgId, (std::string("id-") + kept[i]).c_str());
+  }
+  for (const char* gone : {"a", "c", "d", "g"}) EXPECT_EQ(FindMsgRecord(gone), -1) << gone;
+  // Nothing unseen: nothing moves; all unseen: the table is empty.
+  RemoveUnseenMsgRecords();
+  EXPECT_EQ(nMsgCount, 3);
+  for (int i = 0; i < 3; ++i) MsgRecordAt(i)->bSeen = 0;
+  RemoveUnseenMsgRecords();
+  EXPECT_EQ(nMsgCount, 0);
+  EXPECT_EQ(FindMsgRecord("b"), -1);
+  EXPECT_EQ(AddMsgRecord("b"), 0);
+}
+
 HGLOBAL refuse_alloc(UINT, DWORD) { return nullptr; }
 HGLOBAL refuse_realloc(HGLOBAL, DWORD, UINT) { return nullptr; }
 
