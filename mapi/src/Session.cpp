@@ -159,6 +159,18 @@ uint32_t Session::find_next(const char* type, const char* seed, FLAGS flags, cha
   q.message_type = type ? type : "";
   q.unread_only = (flags & MAPI_UNREAD_ONLY) != 0;
   std::string id;
+  // A new walk keeps only the envelopes the last one used: those of the
+  // messages that are still to be found.
+  if (seed == nullptr || *seed == '\0') {
+    for (auto it = m_envelopes.begin(); it != m_envelopes.end();) {
+      if (!it->second.used) {
+        it = m_envelopes.erase(it);
+      } else {
+        it->second.used = false;
+        ++it;
+      }
+    }
+  }
   uint32_t rc = m_store->find_next(q, seed ? seed : "", &id);
   if (rc != SUCCESS_SUCCESS) return rc;
   // The caller's buffer is at least 512 bytes; ours are at most 64.
@@ -174,17 +186,40 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
   // Reading and marking read are one call's time on a network store.
   std::optional<LinkCall> call;
   if (LinkBudget* b = m_store->link_budget()) call.emplace(*b);
-  uint32_t rc = m_store->read_raw(id, envelope ? ReadPart::HeadersOnly : ReadPart::Whole, &raw,
-                                  &entry);
-  if (rc != SUCCESS_SUCCESS) return rc;
-  MessageContent content = parse_message(raw, envelope);
-  // A store that knows the files without the body names them here.
-  std::vector<std::string> names;
-  if (envelope && content.attachments.empty() && m_store->envelope_files(id, &names)) {
-    for (std::string& n : names) {
-      Attachment a;
-      a.file_name = std::move(n);
-      content.attachments.push_back(std::move(a));
+  uint32_t rc;
+  // An envelope parsed before serves again, with the state the store has
+  // now, when the store's messages never change under their identifiers.
+  const MessageContent* cached = nullptr;
+  bool stable = envelope && m_store->listed_entry(id, &entry);
+  if (stable) {
+    auto hit = m_envelopes.find(id);
+    if (hit != m_envelopes.end()) {
+      hit->second.used = true;
+      cached = &hit->second.content;
+    }
+  }
+  MessageContent content;
+  if (cached == nullptr) {
+    rc = m_store->read_raw(id, envelope ? ReadPart::HeadersOnly : ReadPart::Whole, &raw, &entry);
+    if (rc != SUCCESS_SUCCESS) return rc;
+    content = parse_message(raw, envelope);
+    // A store that knows the files without the body names them here.
+    std::vector<std::string> names;
+    if (envelope && content.attachments.empty() && m_store->envelope_files(id, &names)) {
+      for (std::string& n : names) {
+        Attachment a;
+        a.file_name = std::move(n);
+        content.attachments.push_back(std::move(a));
+      }
+    }
+    if (stable) {
+      try {
+        Envelope& kept = m_envelopes[id];
+        kept.content = content;
+        kept.used = true;
+      } catch (const std::bad_alloc&) {
+        m_envelopes.erase(id);  // without room the envelope is parsed again next time
+      }
     }
   }
   std::vector<std::string> paths;
@@ -201,7 +236,8 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
     }
     entry.unread = false;
   }
-  auto arena = lay_out(content, entry, envelope ? BodyPart::EnvelopeOnly : BodyPart::Whole, paths);
+  auto arena = lay_out(cached ? *cached : content, entry,
+                       envelope ? BodyPart::EnvelopeOnly : BodyPart::Whole, paths);
   *out = register_arena(std::move(arena));
   return SUCCESS_SUCCESS;
 }

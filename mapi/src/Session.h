@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,13 @@ class Session {
   std::unique_ptr<Store> m_store;
   AttachmentFolder m_attachments;
   std::vector<std::pair<std::string, uint32_t>> m_failed_stores;
+  // Parsed envelopes by identifier, for a store whose messages never
+  // change under their identifiers; used: read since the last walk began.
+  struct Envelope {
+    MessageContent content;
+    bool used = false;
+  };
+  std::unordered_map<std::string, Envelope> m_envelopes;
   // The session's password, in memory only (for the SMTP transport);
   // cleared when the session ends.
   std::string m_password;

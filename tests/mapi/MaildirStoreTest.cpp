@@ -235,6 +235,91 @@ TEST_F(MaildirStore, EnvelopePeeksLeaveEveryFileAsItWas) {
   EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.new", "2.unseen"}));
 }
 
+// Folder times a second or more in the past, so that a listing made now
+// may stand for the next walk.
+void age_folders(const fs::path& maildir, time_t when) {
+  struct timespec ts[2] = {{when, 0}, {when, 0}};
+  for (const char* sub : {"new", "cur"}) utimensat(AT_FDCWD, (maildir / sub).c_str(), ts, 0);
+}
+
+TEST_F(MaildirStore, KeptListingFollowsEveryChangeOfTheFolders) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  deliver("2.b", "new", "", T0 + 2, simple_message("b"));
+  deliver("3.c", "cur", ":2,", T0 + 3, simple_message("c"));
+  logon_default();
+  age_folders(maildir, T0 + 10);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a", "2.b", "3.c"}));
+  // A delivery, a read elsewhere and a deletion each change a folder's time.
+  deliver("4.d", "new", "", T0 + 4, simple_message("d"));
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a", "2.b", "3.c", "4.d"}));
+  age_folders(maildir, T0 + 20);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY).size(), 4u);
+  fs::rename(maildir / "new" / "1.a", maildir / "cur" / "1.a:2,S");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"2.b", "3.c", "4.d"}));
+  age_folders(maildir, T0 + 30);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY).size(), 3u);
+  fs::remove(maildir / "cur" / "3.c:2,");
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"2.b", "4.d"}));
+  // Moved with the folders' times put back, as a change within one time
+  // stamp looks: the walk still does not give a message that has gone.
+  age_folders(maildir, T0 + 40);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY).size(), 2u);
+  fs::rename(maildir / "new" / "2.b", maildir / "cur" / "2.b:2,S");
+  age_folders(maildir, T0 + 40);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"4.d"}));
+  // A walk of all messages is not served by a listing of the unread.
+  EXPECT_EQ(walk(0), (std::vector<std::string>{"1.a", "2.b", "4.d"}));
+}
+
+TEST_F(MaildirStore, ListingMadeInTheSecondItsFolderChangedIsListedAgain) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("a"));
+  logon_default();
+  // The folder's time is not older than the listing's second (here a
+  // little ahead, so that the second cannot turn meanwhile): another
+  // delivery within the same time stamp would leave it as it is.
+  age_folders(maildir, time(nullptr) + 5);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a"}));
+  deliver("2.b", "new", "", T0 + 2, simple_message("b"));
+  age_folders(maildir, time(nullptr) + 5);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1.a", "2.b"}));
+}
+
+TEST_F(MaildirStore, EnvelopeReadAgainTellsTheMessageStateOfNow) {
+  deliver("1.a", "new", "", T0 + 1, simple_message("first subject"));
+  deliver("2.b", "new", "", T0 + 2, simple_message("second"));
+  logon_default();
+  age_folders(maildir, T0 + 10);
+  const FLAGS envelope = MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(walk(MAPI_UNREAD_ONLY).size(), 2u);
+    lpMapiMessage m = read("1.a", envelope);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->lpszSubject, "first subject");
+    EXPECT_TRUE(m->flFlags & MAPI_UNREAD);
+    lib->FreeBuffer(m);
+  }
+  // Read elsewhere: the envelope, read again without a walk, says so.
+  fs::rename(maildir / "new" / "1.a", maildir / "cur" / "1.a:2,S");
+  lpMapiMessage m = read("1.a", envelope);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->lpszSubject, "first subject");
+  EXPECT_FALSE(m->flFlags & MAPI_UNREAD);
+  lib->FreeBuffer(m);
+  // Deleted elsewhere: the read fails.
+  fs::remove(maildir / "cur" / "1.a:2,S");
+  m = nullptr;
+  EXPECT_EQ(lib->ReadMail(session, 0, const_cast<char*>("1.a"), envelope, 0, &m),
+            (ULONG)MAPI_E_INVALID_MESSAGE);
+  EXPECT_EQ(m, nullptr);
+  // Read through the library: the next envelope says so as well.
+  m = read("2.b", FLAGS(0));
+  lib->FreeBuffer(m);
+  m = read("2.b", envelope);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->flFlags & MAPI_UNREAD);
+  lib->FreeBuffer(m);
+}
+
 TEST_F(MaildirStore, EnvelopeCarriesTheFieldsThePopupNeeds) {
   deliver("1.x", "new", "", T0,
           "From: =?iso-8859-1?q?J=F6rg?= <joerg@example.org>\n"

@@ -1,5 +1,6 @@
 #include "store/MaildirStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -76,10 +77,46 @@ int64_t time_from_name(const std::string& name) {
 }
 
 // Only a regular file is a message: not a link (wherever it points), a
-// directory, a FIFO or a device.
-bool is_message_entry(const fs::directory_entry& entry) {
-  std::error_code ec;
-  return entry.symlink_status(ec).type() == fs::file_type::regular && !ec;
+// directory, a FIFO or a device. The listing's file type answers without a
+// look at the file; a file system that does not give it is asked.
+bool is_message_entry(int dir_fd, const struct dirent* e) {
+  if (e->d_type != DT_UNKNOWN) return e->d_type == DT_REG;
+  struct stat st;
+  return ::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// One folder's names, by readdir. False when the folder cannot be opened
+// or read; *missing tells a folder that is not there.
+template <typename F>
+bool for_each_name(const std::string& dir, bool* missing, F f) {
+  *missing = false;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) {
+    *missing = errno == ENOENT;
+    return false;
+  }
+  int fd = ::dirfd(d);
+  for (;;) {
+    errno = 0;
+    struct dirent* e = ::readdir(d);
+    if (e == nullptr) break;
+    // Dot files are the writers' temporaries and other tools' notes.
+    if (e->d_name[0] == '.') continue;
+    f(fd, e);
+  }
+  bool ok = errno == 0;
+  ::closedir(d);
+  return ok;
+}
+
+using FolderStamp = MaildirFolderStamp;
+
+bool stamp_of(const std::string& dir, FolderStamp* out) {
+  struct stat st;
+  *out = {};
+  if (::stat(dir.c_str(), &st) != 0) return errno == ENOENT;
+  *out = {true, static_cast<int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+  return true;
 }
 
 bool is_regular_path(const fs::path& p) {
@@ -175,10 +212,19 @@ bool read_header_part(const fs::path& path, std::string* out) {
   return !failed;
 }
 
-MaildirStore::MaildirStore(Options options) : m_options(std::move(options)) {}
+MaildirStore::MaildirStore(Options options)
+    : m_options(std::move(options)), m_root_text(m_options.root.string()) {}
 
 fs::path MaildirStore::Item::path(const fs::path& root) const {
   return root / (in_new ? "new" : "cur") / file_name;
+}
+
+std::string MaildirStore::folder_of(bool in_new) const {
+  return m_root_text + (in_new ? "/new" : "/cur");
+}
+
+std::string MaildirStore::path_text(const Item& item) const {
+  return folder_of(item.in_new) + "/" + item.file_name;
 }
 
 bool MaildirStore::ensure_folder(const fs::path& folder) const {
@@ -240,35 +286,44 @@ int64_t MaildirStore::received_of(const std::string& id, const std::string& file
   return t;
 }
 
+bool MaildirStore::listing_unchanged(bool unread_only) {
+  if (!m_listing.valid || m_listing.unread_only != unread_only) return false;
+  FolderStamp now_new, now_cur;
+  if (!stamp_of(folder_of(true), &now_new) || !stamp_of(folder_of(false), &now_cur)) return false;
+  return now_new == m_listing.new_stamp && now_cur == m_listing.cur_stamp;
+}
+
 bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   items->clear();
+  m_listing.valid = false;
+  // The folders' times before the listing: a change made while it runs
+  // then shows as a change at the next one.
+  FolderStamp new_stamp, cur_stamp;
+  bool stamped = stamp_of(folder_of(true), &new_stamp) && stamp_of(folder_of(false), &cur_stamp);
+  struct timespec started;
+  clock_gettime(CLOCK_REALTIME, &started);
   std::unordered_map<std::string, int64_t> kept;
   int listed = 0;
   for (bool in_new : {true, false}) {
-    fs::path dir = m_options.root / (in_new ? "new" : "cur");
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    // A folder that is not there holds no mail; the other one is still
-    // walked. Any other failure leaves the walk unknown.
-    if (ec == std::errc::no_such_file_or_directory) continue;
-    if (ec) return false;
-    ++listed;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) return false;
-      std::string name = it->path().filename().string();
-      // Dot files are the writers' temporaries and other tools' notes.
-      if (name.empty() || name[0] == '.') continue;
+    std::string dir = folder_of(in_new);
+    bool missing = false;
+    bool ok = for_each_name(dir, &missing, [&](int dir_fd, const struct dirent* e) {
       Item item;
       item.in_new = in_new;
-      item.file_name = name;
-      item.seen = flags_of(name).find('S') != std::string::npos;
-      if (unread_only && !item.unread()) continue;
-      if (!is_message_entry(*it)) continue;
-      item.id = id_from_file_name(name);
-      item.received = received_of(item.id, name, it->path());
-      if (time_from_name(name) < 0) kept.emplace(item.id, item.received);
+      item.file_name = e->d_name;
+      item.seen = flags_of(item.file_name).find('S') != std::string::npos;
+      if (unread_only && !item.unread()) return;
+      if (!is_message_entry(dir_fd, e)) return;
+      item.id = id_from_file_name(item.file_name);
+      item.received = received_of(item.id, item.file_name, dir + "/" + item.file_name);
+      if (time_from_name(item.file_name) < 0) kept.emplace(item.id, item.received);
       items->push_back(std::move(item));
-    }
+    });
+    // A folder that is not there holds no mail; the other one is still
+    // walked. Any other failure leaves the walk unknown.
+    if (!ok && missing) continue;
+    if (!ok) return false;
+    ++listed;
   }
   if (listed == 0) return false;  // the store itself has gone
   // The first-seen times are kept for what is still listed.
@@ -280,6 +335,16 @@ bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
     return std::tie(a.received, a.id) < std::tie(b.received, b.id);
   });
+  // The listing stands for later walks while neither folder changes. A
+  // folder changed in the second the listing started may change again
+  // within the same time stamp, so such a listing is not kept.
+  auto settled = [&](const FolderStamp& st) { return !st.present || st.sec < started.tv_sec; };
+  if (stamped && settled(new_stamp) && settled(cur_stamp)) {
+    m_listing.valid = true;
+    m_listing.unread_only = unread_only;
+    m_listing.new_stamp = new_stamp;
+    m_listing.cur_stamp = cur_stamp;
+  }
   return true;
 }
 
@@ -287,31 +352,35 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
   auto hit = m_walk_index.find(id);
   if (hit != m_walk_index.end()) {
     const Item& known = m_walk[hit->second];
-    if (::access(known.path(m_options.root).c_str(), F_OK) == 0) {
+    // The step that just gave this message saw its file there.
+    if (id == m_stepped_id || ::access(path_text(known).c_str(), F_OK) == 0) {
       *item = known;
       return true;
     }
   }
   // Not in the walk, or moved since: look at the names (no times needed).
+  bool found = false;
   for (bool in_new : {true, false}) {
-    std::error_code ec;
-    fs::directory_iterator it(m_options.root / (in_new ? "new" : "cur"), ec);
-    if (ec) continue;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      std::string name = it->path().filename().string();
-      if (name.empty() || name[0] == '.') continue;
-      if (id_from_file_name(name) != id || !is_message_entry(*it)) continue;
+    if (found) break;
+    std::string dir = folder_of(in_new);
+    bool missing = false;
+    for_each_name(dir, &missing, [&](int dir_fd, const struct dirent* e) {
+      if (found) return;
+      std::string name = e->d_name;
+      if (id_from_file_name(name) != id || !is_message_entry(dir_fd, e)) return;
       item->id = id;
       item->file_name = name;
       item->in_new = in_new;
       item->seen = flags_of(name).find('S') != std::string::npos;
-      item->received = received_of(id, name, it->path());
-      if (hit != m_walk_index.end()) m_walk[hit->second] = *item;
-      return true;
-    }
+      item->received = received_of(id, name, dir + "/" + name);
+      found = true;
+    });
   }
-  return false;
+  if (!found) return false;
+  if (hit != m_walk_index.end()) m_walk[hit->second] = *item;
+  // The listing no longer says where this message is.
+  m_listing.valid = false;
+  return true;
 }
 
 const std::string& MaildirStore::type_of(const Item& item) {
@@ -319,7 +388,12 @@ const std::string& MaildirStore::type_of(const Item& item) {
   if (hit != m_types.end()) return hit->second;
   std::string headers;
   std::string type = PB_MAPI_TYPE_NOTE;
-  if (read_header_part(item.path(m_options.root), &headers)) type = message_type_of(headers);
+  if (read_header_part(path_text(item), &headers)) {
+    type = message_type_of(headers);
+    // The step that finds this message is mostly followed by its envelope
+    // read: that read takes these headers instead of reading them again.
+    m_last_headers = {item.id, item.file_name, std::move(headers)};
+  }
   return m_types.emplace(item.id, std::move(type)).first->second;
 }
 
@@ -351,10 +425,16 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     }
     if (!have_seed) return MAPI_E_INVALID_MESSAGE;
     m_walk_valid = false;
-    if (!list(query.unread_only, &m_walk)) return MAPI_E_FAILURE;
+    m_stepped_id.clear();
+    // An unchanged store keeps the last listing (and its index).
+    bool reused = listing_unchanged(query.unread_only);
+    if (!reused) {
+      if (!list(query.unread_only, &m_walk)) return MAPI_E_FAILURE;
+      m_walk_index.clear();
+      m_walk_index.reserve(m_walk.size());
+      for (size_t i = 0; i < m_walk.size(); ++i) m_walk_index[m_walk[i].id] = i;
+    }
     m_walk_unread_only = query.unread_only;
-    m_walk_index.clear();
-    for (size_t i = 0; i < m_walk.size(); ++i) m_walk_index[m_walk[i].id] = i;
     m_walk_valid = true;
     size_t start = 0;
     if (!seed_id.empty()) {
@@ -366,8 +446,16 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
           m_walk.begin());
     }
     for (size_t i = start; i < m_walk.size(); ++i) {
+      // A listing kept from an earlier walk is looked at like a later step
+      // of a walk: a file gone since makes a new listing.
+      if (reused && ::access(path_text(m_walk[i]).c_str(), F_OK) != 0) {
+        m_listing.valid = false;
+        m_walk_valid = false;
+        return find_next(query, seed_id, out);
+      }
       if (!type_matches(query, m_walk[i])) continue;
       *out = m_walk[i].id;
+      m_stepped_id = *out;
       return SUCCESS_SUCCESS;
     }
     return MAPI_E_NO_MESSAGES;
@@ -382,15 +470,27 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     const Item& item = m_walk[i];
     // The file may have been read, renamed or deleted since the listing
     // (by us or by the user's mail client): then list again.
-    if (::access(item.path(m_options.root).c_str(), F_OK) != 0) {
+    if (::access(path_text(item).c_str(), F_OK) != 0) {
       m_walk_valid = false;
+      m_listing.valid = false;
       return find_next(query, seed_id, out);
     }
     if (!type_matches(query, item)) continue;
     *out = item.id;
+    m_stepped_id = *out;
     return SUCCESS_SUCCESS;
   }
   return MAPI_E_NO_MESSAGES;
+}
+
+bool MaildirStore::listed_entry(const std::string& id, StoreEntry* entry) {
+  Item item;
+  auto hit = m_walk_index.find(id);
+  if (hit == m_walk_index.end() || !locate(id, &item)) return false;
+  entry->id = item.id;
+  entry->unread = item.unread();
+  entry->received = item.received;
+  return true;
 }
 
 uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::string* raw,
@@ -401,7 +501,14 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
   // A multipart message's envelope is read whole (up to a bound), so that
   // the reader can count its files from the MIME structure.
   if (part == ReadPart::HeadersOnly) {
-    if (!read_header_part(p, raw)) return MAPI_E_FAILURE;
+    // Still a regular file under that name: then it is still that message.
+    if (m_last_headers.id == item.id && m_last_headers.file_name == item.file_name &&
+        is_regular_path(p)) {
+      *raw = std::move(m_last_headers.text);
+      m_last_headers = {};
+    } else if (!read_header_part(p, raw)) {
+      return MAPI_E_FAILURE;
+    }
     std::error_code ec;
     constexpr uintmax_t kMaxStructureRead = 16u << 20;
     if (declares_multipart(*raw) && fs::file_size(p, ec) <= kMaxStructureRead && !ec) part = ReadPart::Whole;
@@ -443,6 +550,7 @@ uint32_t MaildirStore::mark_read(const std::string& id) {
   // Whatever has taken the message's name since it was listed stays put.
   if (!is_regular_path(from)) return MAPI_E_INVALID_MESSAGE;
   if (::rename(from.c_str(), to.c_str()) != 0) return MAPI_E_FAILURE;
+  m_listing.valid = false;
   auto hit = m_walk_index.find(id);
   if (hit != m_walk_index.end()) {
     Item& known = m_walk[hit->second];
@@ -518,6 +626,7 @@ uint32_t MaildirStore::save(const std::string& raw, bool unread, const std::stri
   // The old message goes only once the new one is safely in place.
   if (replacing) ::unlink(old.path(m_options.root).c_str());
   m_walk_valid = false;
+  m_listing.valid = false;
   *new_id = id_from_file_name(unique);
   return SUCCESS_SUCCESS;
 }
@@ -539,6 +648,7 @@ uint32_t MaildirStore::remove(const std::string& id) {
   if (::rename(from.c_str(), to.c_str()) != 0) return MAPI_E_FAILURE;
   m_types.erase(id);
   m_walk_valid = false;
+  m_listing.valid = false;
   return SUCCESS_SUCCESS;
 }
 
@@ -550,6 +660,7 @@ uint32_t MaildirStore::erase(const std::string& id) {
   if (::unlink(from.c_str()) != 0) return MAPI_E_FAILURE;
   m_types.erase(id);
   m_walk_valid = false;
+  m_listing.valid = false;
   return SUCCESS_SUCCESS;
 }
 

@@ -15,10 +15,15 @@
 // session), kept while the message stays listed, so that a touch never
 // makes an old message look new.
 //
-// A walk lists the folders once, at its first step, and keeps that list
-// for the steps that follow; a step whose next file has moved lists again
-// and goes on from the seed's place in the order, also when the seed's
-// own file has gone meanwhile. A missing new/ or cur/ holds no mail.
+// A walk lists the folders once, at its first step (with readdir and the
+// listing's file types), and keeps that list for the steps that follow; a
+// step whose next file has moved lists again and goes on from the seed's
+// place in the order, also when the seed's own file has gone meanwhile. A
+// missing new/ or cur/ holds no mail. A new walk keeps the last listing
+// while new/ and cur/ have the modification times they had before it was
+// made (and those lie in an earlier second than its start, since a later
+// change within one time stamp would not show); a read of the message a
+// step has just given takes its file from the listing without a look.
 // Message types are learnt from each message's header once per store
 // object, since a Maildir file's content never changes.
 #pragma once
@@ -31,6 +36,14 @@
 #include "store/Store.h"
 
 namespace pbmapi {
+
+// What a folder looked like: its modification time, or that it is absent.
+struct MaildirFolderStamp {
+  bool present = false;
+  int64_t sec = 0;
+  long nsec = 0;
+  bool operator==(const MaildirFolderStamp&) const = default;
+};
 
 class MaildirStore : public Store {
  public:
@@ -56,6 +69,7 @@ class MaildirStore : public Store {
   uint32_t remove(const std::string& id) override;
   uint32_t erase(const std::string& id) override;
   uint32_t keep_sent(const std::string& raw) override;
+  bool listed_entry(const std::string& id, StoreEntry* entry) override;
 
   // The identifier of a Maildir file name (exposed for the tests).
   static std::string id_from_file_name(const std::string& file_name);
@@ -76,6 +90,10 @@ class MaildirStore : public Store {
   // read folder cheap. False when a folder that exists cannot be listed,
   // or when neither exists.
   bool list(bool unread_only, std::vector<Item>* items);
+  // Whether the last listing, made for these flags, still stands.
+  bool listing_unchanged(bool unread_only);
+  std::string folder_of(bool in_new) const;
+  std::string path_text(const Item& item) const;
   // The delivery time of a message (see the file's header).
   int64_t received_of(const std::string& id, const std::string& file_name,
                       const std::filesystem::path& path);
@@ -90,6 +108,18 @@ class MaildirStore : public Store {
   bool ensure_folder(const std::filesystem::path& folder) const;
 
   Options m_options;
+  std::string m_root_text;  // the root as text, for building paths
+  // What new/ and cur/ looked like before the last listing was made.
+  struct Listing {
+    bool valid = false;  // it may stand for the next walk
+    bool unread_only = false;
+    MaildirFolderStamp new_stamp, cur_stamp;
+  } m_listing;
+  // The header part the last type look-up read, by identifier and name.
+  struct Headers {
+    std::string id, file_name, text;
+  } m_last_headers;
+  std::string m_stepped_id;  // the message the last step gave, its file seen there
   // The listing of the walk in progress and what it was made for.
   std::vector<Item> m_walk;
   bool m_walk_unread_only = false;

@@ -66,6 +66,13 @@ class Store {
   // time (net/LinkBudget.h); null for a local store.
   virtual LinkBudget* link_budget() { return nullptr; }
 
+  // For a store whose message content never changes under its identifier
+  // (a Maildir file under its unique name): the message's state now (read
+  // or not, delivery time) from what the store already knows, without
+  // reading the message, so that an envelope parsed before may serve
+  // again. False: the store cannot tell, and the message is read.
+  virtual bool listed_entry(const std::string& /*id*/, StoreEntry* /*entry*/) { return false; }
+
   // The display names of a message's files, for an envelope read, when
   // the store can tell them without reading the message's body (an IMAP
   // store asks the server for the structure). False: it cannot, and the
