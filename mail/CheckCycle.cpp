@@ -1,6 +1,7 @@
 #include "mail/CheckCycle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,9 @@ int16_t bOnTopForMail = 0;
 int16_t bSendMailActive = 0;
 
 namespace {
+
+// How often a long scan lets other programs run.
+constexpr int kScanYieldMs = 20;
 
 // The active window just before and just after the Exchange-mode hide
 // around MAPIFindNext, until the main window is shown again.
@@ -194,10 +198,18 @@ void CheckMail() {
     if (MsgRecordAt(i)->bSeen) marked.emplace_back(MsgRecordAt(i)->szKey);
   bool first = true;
   ULONG result;
+  // Other programs get their turn at the first message and then every
+  // kScanYieldMs of the scan, rather than at each message: a look at the
+  // desktop's queue costs more than finding a message that is known.
+  auto last_yield = std::chrono::steady_clock::now() - std::chrono::milliseconds(kScanYieldMs);
   do {
     result = FindNextUnread();
-    MSG msg;
-    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // let other programs run
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_yield >= std::chrono::milliseconds(kScanYieldMs)) {
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // let other programs run
+      last_yield = now;
+    }
     if (first) {
       first = false;
       // A network failure keeps the marks of the previous scan.
