@@ -226,7 +226,8 @@ bool ImapStore::parse_id(const std::string& id, uint32_t* uid) const {
   return true;
 }
 
-uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean) {
+uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean,
+                           uint32_t from_uid) {
   uids->clear();
   *clean = false;
   mailimap_search_key* key;
@@ -237,6 +238,14 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, 
                                          strdup(query.message_type.c_str()));
   else
     key = simple_key(query.unread_only ? MAILIMAP_SEARCH_KEY_UNSEEN : MAILIMAP_SEARCH_KEY_ALL);
+  if (from_uid != 0) {
+    // Only the messages from that UID on ("from:*").
+    mailimap_search_key* both = mailimap_search_key_new_multiple_empty();
+    mailimap_search_key_multiple_add(both, key);
+    mailimap_search_key_multiple_add(
+        both, mailimap_search_key_new_uid(mailimap_set_new_interval(from_uid, 0)));
+    key = both;
+  }
   clist* found = nullptr;
   uint32_t exists_before = m_imap->imap_selection_info ? m_imap->imap_selection_info->sel_exists : 0;
   command();
@@ -269,7 +278,7 @@ uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, 
   // A server may name a message more than once; it is one message.
   std::sort(uids->begin(), uids->end());
   uids->erase(std::unique(uids->begin(), uids->end()), uids->end());
-  if (query.unread_only && !saved_type) {
+  if (query.unread_only && !saved_type && from_uid == 0) {
     // What the server calls unseen now is the truth for every known message.
     std::set<uint32_t> unseen(uids->begin(), uids->end());
     for (auto& [uid, k] : m_known) k.seen = unseen.count(uid) == 0;
@@ -395,14 +404,28 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
     // number of messages), that search's result stands and none is made.
     command();
     rc = result(mailimap_noop(m_imap));
-    bool same_search = m_search_valid && !news() && exists() == m_search_exists &&
+    bool same_search = m_search_valid && !news() && exists() >= m_search_exists &&
                        m_search_query.unread_only == query.unread_only &&
                        strcasecmp(m_search_query.message_type.c_str(),
                                   query.message_type.c_str()) == 0;
     bool clean = false;
     if (rc == SUCCESS_SUCCESS) {
-      if (same_search) uids = m_search_uids;
-      else rc = search(query, &uids, &clean);
+      if (same_search && exists() == m_search_exists) {
+        uids = m_search_uids;
+      } else if (same_search) {
+        // Only new messages came, and a new message takes a UID above
+        // every older one: the older ones answer as they did, so only the
+        // UIDs past the last one found are searched.
+        uint32_t from = m_search_uids.empty() ? 1 : m_search_uids.back() + 1;
+        rc = search(query, &uids, &clean, from);
+        if (rc == SUCCESS_SUCCESS) {
+          uids.insert(uids.end(), m_search_uids.begin(), m_search_uids.end());
+          std::sort(uids.begin(), uids.end());
+          uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+        }
+      } else {
+        rc = search(query, &uids, &clean);
+      }
     }
     // A connection that the server had closed while idle is opened again
     // once, within this call's time; one that timed out or went past a

@@ -6,11 +6,12 @@
 // clients did since its last command. When no news came (no flags, no
 // expunges, the same number of messages) since the last search, the
 // folder is unchanged and that search's result stands; otherwise one UID
-// SEARCH (UNSEEN for unread-only walks) follows, and the headers of the
-// messages not seen yet come in one UID FETCH. Headers are kept per UID
-// for the session, so the walk of an unchanged folder costs one small
-// round trip whatever its size, and k new messages cost one fetch of k
-// headers. Reads use BODY.PEEK and mark a
+// SEARCH (UNSEEN for unread-only walks) follows, only of the UIDs past the
+// last search's when the news was of new messages alone, and the headers
+// of the messages not seen yet come in one UID FETCH. Headers are kept per
+// UID for the session, so the walk of an unchanged folder costs one small
+// round trip whatever its size, and k new messages cost a search and a
+// fetch of k. Reads use BODY.PEEK and mark a
 // message read with UID STORE +FLAGS (\Seen) only when asked to.
 //
 // Every command waits at most the profile's command time, and every
@@ -108,8 +109,10 @@ class ImapStore : public Store {
   uint32_t result(int rc, uint32_t refused = 2 /* MAPI_E_FAILURE */);
   bool parse_id(const std::string& id, uint32_t* uid) const;
   std::string make_id(uint32_t uid) const;
-  // *clean: no news of other clients came with the answer.
-  uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean);
+  // *clean: no news of other clients came with the answer. With from_uid,
+  // only messages from that UID on.
+  uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean,
+                  uint32_t from_uid = 0);
   uint32_t fetch(const std::vector<uint32_t>& uids, bool whole, std::string* body);
   uint32_t append(const std::string& folder, const std::string& raw, bool seen, uint32_t* uid);
   bool matches(const FindQuery& query, uint32_t uid);
