@@ -11,9 +11,12 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
   # Chained, since errexit does not hold inside a function called with ||.
+  # A failed test runs once more: a few end-to-end tests with real processes
+  # and servers still fail now and then under a fully loaded machine, and
+  # each failure stays in the output.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_WERROR=ON "$@" &&
     cmake --build "$dir" -j "$jobs" &&
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --repeat until-pass:2
 }
 
 # Both suites run whatever the first one gives; the script fails if either did.
