@@ -73,15 +73,11 @@ int edit_width(EditState* s, size_t from, size_t to) {
   return sz.cx;
 }
 
-void edit_relayout(EditState* s) {
-  s->lines.clear();
+// The lines of a multi-line text broken to `width` pixels (no wrapping
+// when the width is 0 or the edit scrolls sideways).
+static std::vector<EditLine> break_lines(EditState* s, int width) {
+  std::vector<EditLine> lines;
   const std::string& t = s->text;
-  if (!s->multiline) {
-    s->lines.push_back({0, t.size(), t.size()});
-    return;
-  }
-  RECT fr = edit_format_rect(s);
-  int width = fr.right - fr.left;
   bool wrap = !s->auto_hscroll && width > 0;
   size_t pos = 0;
   for (;;) {
@@ -107,13 +103,32 @@ void edit_relayout(EditState* s) {
       size_t cut = last_blank != std::string::npos && last_blank > line_start ? last_blank : fit;
       size_t end = cut;
       while (end > line_start && (t[end - 1] == ' ' || t[end - 1] == '\t')) --end;
-      s->lines.push_back({line_start, end, cut});
+      lines.push_back({line_start, end, cut});
       line_start = cut;
     }
-    s->lines.push_back({line_start, shown_end, after});
+    lines.push_back({line_start, shown_end, after});
     if (brk == std::string::npos) break;
     pos = after;
   }
+  return lines;
+}
+
+void edit_relayout(EditState* s) {
+  s->lines.clear();
+  const std::string& t = s->text;
+  if (!s->multiline) {
+    s->lines.push_back({0, t.size(), t.size()});
+    return;
+  }
+  // Broken first to the whole field; a text that then needs the bar is
+  // broken again beside it, so that no line runs under the bar. The narrower
+  // lines are at least as many, so the bar stays.
+  RECT fr = edit_format_rect(s);
+  s->lines = break_lines(s, fr.right - fr.left);
+  RECT bar = edit_bar_rect(s);
+  if (IsRectEmpty(&bar)) return;
+  fr = edit_format_rect(s);
+  s->lines = break_lines(s, fr.right - fr.left);
 }
 
 int edit_line_of(EditState* s, size_t offset) {

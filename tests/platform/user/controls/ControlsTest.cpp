@@ -211,6 +211,41 @@ TEST_F(Controls, MultiLineEditTakesEnterWrapsAndScrolls) {
   EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+TEST_F(Controls, MultiLineEditTextNeverRunsUnderItsScrollBar) {
+  Make({Item(7, "EDIT", "", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 5, 5, 120, 40)});
+  HWND edit = GetDlgItem(dlg, 7);
+  // Each line's text, measured in the edit's font, against the width the
+  // edit gives its text (EM_GETRECT: beside the bar when there is one).
+  auto widest_line_and_room = [&](const char* text) {
+    SetWindowText(edit, text);
+    RECT fr;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    std::string all = text;
+    LRESULT n = SendMessage(edit, EM_GETLINECOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      auto start = static_cast<size_t>(SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
+      auto len = static_cast<size_t>(SendMessage(edit, EM_LINELENGTH, start, 0));
+      SIZE sz{0, 0};
+      GetTextExtentPoint32(dc, all.c_str() + start, static_cast<int>(len), &sz);
+      widest = std::max(widest, static_cast<int>(sz.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return std::pair{widest, static_cast<int>(fr.right - fr.left)};
+  };
+  auto [short_w, whole] = widest_line_and_room("a few words");
+  EXPECT_GT(short_w, 0);
+  std::string long_text;
+  for (int i = 0; i < 40; ++i) long_text += "words that wrap ";
+  auto [long_w, beside_bar] = widest_line_and_room(long_text.c_str());
+  EXPECT_LT(beside_bar, whole) << "a text longer than the field shows the bar and gives up its width";
+  EXPECT_LE(long_w, beside_bar) << "a wrapped line is wider than the room beside the bar";
+  EXPECT_GT(long_w, beside_bar - 40) << "lines are filled up to the bar";
+}
+
 TEST_F(Controls, ButtonsClickByMouseAndSpace) {
   Make({Item(123, "BUTTON", "&Ignore", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 5, 100, 10),
         Item(124, "BUTTON", "Plain", BS_CHECKBOX | WS_TABSTOP, 5, 20, 100, 10),
