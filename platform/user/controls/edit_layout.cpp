@@ -62,15 +62,34 @@ std::string edit_shown(EditState* s, size_t from, size_t to) {
 int edit_width(EditState* s, size_t from, size_t to) {
   std::string shown = edit_shown(s, from, to);
   if (shown.empty()) return 0;
-  // Tabs of a multi-line text count as eight average characters.
   HDC dc = GetDC(s->hwnd);
   if (!dc) return 0;
   HGDIOBJ old = SelectObject(dc, font_or_default(s->font));
-  SIZE sz{0, 0};
-  GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &sz);
+  int x = 0;
+  if (s->multiline && !s->password_char) {
+    // A tab of a multi-line text moves to the next stop; the stops are eight
+    // average characters apart, counted from the start of the line (`from`
+    // is always a line start here).
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    int stop = 8 * (tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1);
+    size_t piece = 0;
+    for (size_t i = 0; i <= shown.size(); ++i) {
+      if (i < shown.size() && shown[i] != '\t') continue;
+      SIZE sz{0, 0};
+      if (i > piece) GetTextExtentPoint32(dc, shown.c_str() + piece, static_cast<int>(i - piece), &sz);
+      x += sz.cx;
+      if (i < shown.size()) x = (x / stop + 1) * stop;
+      piece = i + 1;
+    }
+  } else {
+    SIZE sz{0, 0};
+    GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &sz);
+    x = sz.cx;
+  }
   SelectObject(dc, old);
   ReleaseDC(s->hwnd, dc);
-  return sz.cx;
+  return x;
 }
 
 // The lines of a multi-line text broken to `width` pixels (no wrapping

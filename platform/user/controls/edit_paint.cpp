@@ -5,20 +5,29 @@
 namespace plat::user::ctl {
 namespace {
 
-void draw_run(HDC dc, EditState* s, int x, int y, size_t from, size_t to, bool selected) {
+// The run [from, to) of a line that starts at `line_start` and is drawn
+// from x: each piece between tabs stands where the line's layout puts it,
+// and a tab itself draws nothing.
+void draw_run(HDC dc, EditState* s, int x, int y, size_t line_start, size_t from, size_t to, bool selected) {
   if (from >= to) return;
-  std::string shown = edit_shown(s, from, to);
+  COLORREF old = 0;
   if (selected) {
-    SIZE sz{0, 0};
-    GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &sz);
-    RECT r{x, y, x + sz.cx, y + s->line_height};
+    RECT r{x + edit_width(s, line_start, from), y, x + edit_width(s, line_start, to), y + s->line_height};
     FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-    COLORREF old = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    TextOut(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
-    SetTextColor(dc, old);
-  } else {
-    TextOut(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
+    old = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
+  const bool tabs = s->multiline && !s->password_char;
+  size_t piece = from;
+  for (size_t i = from; i <= to; ++i) {
+    if (i < to && !(tabs && s->text[i] == '\t')) continue;
+    if (i > piece) {
+      std::string shown = edit_shown(s, piece, i);
+      int px = x + (piece == line_start ? 0 : edit_width(s, line_start, piece));
+      TextOut(dc, px, y, shown.c_str(), static_cast<int>(shown.size()));
+    }
+    piece = i + 1;
+  }
+  if (selected) SetTextColor(dc, old);
 }
 
 void draw_line(HDC dc, EditState* s, const EditLine& l, int x, int y, size_t lo, size_t hi) {
@@ -26,12 +35,9 @@ void draw_line(HDC dc, EditState* s, const EditLine& l, int x, int y, size_t lo,
   size_t a = l.start, b = l.end;
   size_t s1 = lo < a ? a : (lo > b ? b : lo);
   size_t s2 = hi < a ? a : (hi > b ? b : hi);
-  int cx = x;
-  draw_run(dc, s, cx, y, a, s1, false);
-  cx = x + edit_width(s, a, s1);
-  draw_run(dc, s, cx, y, s1, s2, true);
-  cx = x + edit_width(s, a, s2);
-  draw_run(dc, s, cx, y, s2, b, false);
+  draw_run(dc, s, x, y, a, a, s1, false);
+  draw_run(dc, s, x, y, a, s1, s2, true);
+  draw_run(dc, s, x, y, a, s2, b, false);
 }
 
 }  // namespace

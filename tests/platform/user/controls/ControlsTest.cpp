@@ -246,6 +246,36 @@ TEST_F(Controls, MultiLineEditTextNeverRunsUnderItsScrollBar) {
   EXPECT_GT(long_w, beside_bar - 40) << "lines are filled up to the bar";
 }
 
+TEST_F(Controls, MultiLineEditExpandsTabsToStopsEightAverageCharactersApart) {
+  Make({Item(7, "EDIT", "", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 5, 5, 150, 40)});
+  HWND edit = GetDlgItem(dlg, 7);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  const int stop = 8 * tm.tmAveCharWidth;
+  RECT fr;
+  SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+  ASSERT_GT(fr.right - fr.left, stop + 4 * tm.tmAveCharWidth);
+  // A click just past the first stop lands before the text after the tab,
+  // however long the text before the tab is.
+  struct Case { const char* text; DWORD before_z; };
+  for (Case c : {Case{"a\tZZZZZZ", 2}, Case{"abc\tZZZZZZ", 4}, Case{"abcdef\tZZZZZZ", 7}}) {
+    SetWindowText(edit, c.text);
+    uitest::ClickAt(edit, fr.left + stop + 1, fr.top + 2, dlg);
+    DWORD start = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_EQ(start, c.before_z) << c.text;
+  }
+  // Tabs take room, so a line of them wraps where the same letters fit.
+  SetWindowText(edit, "a\tb\tc\td\te\tf\tg\th");
+  EXPECT_GT(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 1);
+  SetWindowText(edit, "abcdefgh");
+  EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 1);
+}
+
 TEST_F(Controls, ButtonsClickByMouseAndSpace) {
   Make({Item(123, "BUTTON", "&Ignore", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 5, 100, 10),
         Item(124, "BUTTON", "Plain", BS_CHECKBOX | WS_TABSTOP, 5, 20, 100, 10),
