@@ -241,6 +241,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CMainFrame::OnTimer(UINT nIDEvent) {
+  // A paint still waiting (the window's first frame above all: the first
+  // check is a posted tick, which the queue hands out before WM_PAINT) is
+  // drawn before the check runs, as a check of a large store takes a while.
+  ::UpdateWindow(m_hWnd);
   OnMainTimer(nIDEvent);
   CFrameWnd::OnTimer(nIDEvent);
 }
