@@ -1,5 +1,6 @@
 #include "mail/MsgTable.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -95,12 +96,21 @@ int16_t AddMsgRecord(const char* key) {
   int16_t found = FindMsgRecord(key);
   if (found >= 0) return found;
   if (nMsgCount == INT16_MAX) return -1;
+  // The key's text is kept beside the block, at its own length: most keys
+  // are far shorter than the longest one allowed.
+  char cut[kMsgKeySize];
+  CopyTextCut(cut, sizeof cut, key);
+  char* text = strdup(cut);
+  if (!text) return -1;
 
   const DWORD size = static_cast<DWORD>((nMsgCount + 1) * sizeof(MsgRecord));
   HGLOBAL block;
   if (!hMsgTable) {
     block = pfnMsgTableAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (!block) return -1;
+    if (!block) {
+      std::free(text);
+      return -1;
+    }
   } else {
     GlobalUnlock(hMsgTable);
     block = pfnMsgTableReAlloc(hMsgTable, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
@@ -108,6 +118,7 @@ int16_t AddMsgRecord(const char* key) {
       // The old block is still ours and whole: lock it again and leave the
       // table exactly as it was.
       g_records = static_cast<MsgRecord*>(GlobalLock(hMsgTable));
+      std::free(text);
       return -1;
     }
   }
@@ -115,6 +126,7 @@ int16_t AddMsgRecord(const char* key) {
   if (!records) {
     // Only a block that is not ours can fail to lock; without records the
     // table cannot go on, so it is left empty rather than pointing nowhere.
+    std::free(text);
     if (!hMsgTable) GlobalFree(block);
     hMsgTable = hMsgTable ? block : nullptr;
     g_records = nullptr;
@@ -126,7 +138,7 @@ int16_t AddMsgRecord(const char* key) {
   g_records = records;
   MsgRecord& rec = g_records[nMsgCount];
   std::memset(&rec, 0, sizeof rec);
-  CopyTextCut(rec.szKey, sizeof rec.szKey, key);
+  rec.szKey = text;
   if (index_in_use()) {
     try {
       key_index().map.emplace(folded(rec.szKey), nMsgCount);
@@ -140,6 +152,7 @@ int16_t AddMsgRecord(const char* key) {
 void RemoveMsgRecord(int index) {
   if (!g_records || index < 0 || index >= nMsgCount) return;
   key_index().stale = true;
+  std::free(const_cast<char*>(g_records[index].szKey));
   for (int j = index + 1; j < nMsgCount; ++j) g_records[j - 1] = g_records[j];
   --nMsgCount;
 }
@@ -148,7 +161,10 @@ void RemoveUnseenMsgRecords() {
   if (!g_records) return;
   int kept = 0;
   for (int i = 0; i < nMsgCount; ++i) {
-    if (!g_records[i].bSeen) continue;
+    if (!g_records[i].bSeen) {
+      std::free(const_cast<char*>(g_records[i].szKey));
+      continue;
+    }
     if (kept != i) g_records[kept] = g_records[i];
     ++kept;
   }
@@ -186,6 +202,7 @@ void BuildMsgKey(char* out, int out_size, const char* msg_id, bool whole_id,
 }
 
 void ResetMsgTable() {
+  for (int i = 0; g_records && i < nMsgCount; ++i) std::free(const_cast<char*>(g_records[i].szKey));
   if (hMsgTable) {
     GlobalUnlock(hMsgTable);
     GlobalFree(hMsgTable);

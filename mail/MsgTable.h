@@ -22,7 +22,8 @@ constexpr int kMaxKeyLength = 511;
 
 struct MsgRecord {
   char szMsgId[kMsgIdSize];   // identifier as last returned by MAPIFindNext
-  char szKey[kMsgKeySize];    // lookup key, written once at creation
+  const char* szKey;          // lookup key, written once at creation; its text
+                              // belongs to the table and goes with the record
   int16_t bSuppressed;        // no pop-up and no sound while unread
   int16_t bPopupOpen;         // a pop-up is open; counts against PopCount
   int16_t nRemindTicks;       // remind countdown in ticks; 0 = none
