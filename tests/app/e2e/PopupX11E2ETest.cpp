@@ -2,67 +2,33 @@
 // display of the test's own: they stand at their stagger slots in a
 // screenshot of the screen, and with NoFocus (the default) text being
 // typed into another program's window while they appear all reaches it.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e_support.h"
-#include "x_server.h"
+#include "x11_e2e_support.h"
 
-#include <X11/Xlib.h>
-#undef Expose
-#undef FocusIn
-#undef FocusOut
-
-namespace fs = std::filesystem;
 using pb::x11test::Child;
 using pb::x11test::RunTool;
-using pb::x11test::XServer;
+using x11e2e::wait_for;
 
 namespace {
-
-bool wait_for(const std::function<bool()>& done, int seconds = 30) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 struct XPopup {
   Window id = 0;
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-class PopupX11 : public ::testing::Test {
+class PopupX11 : public x11e2e::Test {
  protected:
-  static void SetUpTestSuite() { s_server = XServer::Start(&s_why); }
-  static void TearDownTestSuite() { s_server.reset(); }
-
-  void SetUp() override {
-    if (!s_server) GTEST_SKIP() << s_why;
-    if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    m_root = (fs::temp_directory_path() / ("pbx11popup-" + std::to_string(getpid()))).string();
-    for (const char* sub : {"windows", "Maildir/new", "Maildir/cur", "Maildir/tmp"})
-      fs::create_directories(m_root + "/" + sub);
-    m_dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(m_dpy, nullptr);
-  }
-  void TearDown() override {
-    if (m_dpy) XCloseDisplay(m_dpy);
-    std::error_code ec;
-    if (!m_root.empty()) fs::remove_all(m_root, ec);
-  }
+  void SetUp() override { Begin("pbx11popup", {"windows", "Maildir/new", "Maildir/cur", "Maildir/tmp"}); }
 
   std::vector<std::string> Env() const {
     std::vector<std::string> env = pb::x11test::ProgramEnv(m_root, "x11");
@@ -90,14 +56,7 @@ class PopupX11 : public ::testing::Test {
     return out;
   }
 
-  static std::unique_ptr<XServer> s_server;
-  static std::string s_why;
-  std::string m_root;
-  Display* m_dpy = nullptr;
 };
-
-std::unique_ptr<XServer> PopupX11::s_server;
-std::string PopupX11::s_why;
 
 TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
   // Another program, its edit box holding the keyboard.
@@ -126,12 +85,7 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
   Child postbell({pb::test::BinDir() + "/postbell"}, Env());
   // Its start takes the keyboard; the user then brings the other program
   // back.
-  ASSERT_TRUE(wait_for([&] {
-    Window main = pb::x11test::FindByClass(m_dpy, "Postbell"), focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_dpy, &focus, &revert);
-    return main != 0 && focus == main;
-  })) << postbell.Output();
+  ASSERT_TRUE(wait_for([&] { return x11e2e::MainWindowFocused(m_dpy); })) << postbell.Output();
   ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(ow)}).status, 0);
   ASSERT_TRUE(wait_for([&] {
     Window focus = 0;
@@ -166,12 +120,8 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
     screen = pb::x11test::ReadWindow(m_dpy, root, sw, sh);
     return !screen.empty();
   }));
-  std::string renders = std::string(PB_TESTS_DIR) + "/x11_renders";
-  fs::create_directories(renders);
-  cairo_surface_t* png = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(screen.data()),
-                                                             CAIRO_FORMAT_RGB24, sw, sh, sw * 4);
-  cairo_surface_write_to_png(png, (renders + "/popups.png").c_str());
-  cairo_surface_destroy(png);
+  const std::string renders = x11e2e::RendersDir();
+  pb::x11test::WritePng(screen, sw, sh, renders + "/popups.png");
   const XPopup& top = pops.back();  // the last one is not covered by another
   int dark = 0;
   for (int y = top.y; y < top.y + top.height && y < sh; ++y)

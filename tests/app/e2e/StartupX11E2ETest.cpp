@@ -4,57 +4,31 @@
 // and a scan never takes the keyboard from a window the user works in.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "e2e_support.h"
 #include "test_support.h"
-#include "x_server.h"
+#include "x11_e2e_support.h"
 
-namespace fs = std::filesystem;
 using pb::x11test::Child;
 using pb::x11test::RunTool;
-using pb::x11test::XServer;
+using x11e2e::wait_for;
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, int seconds = 30) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-class StartupX11 : public ::testing::Test {
+class StartupX11 : public x11e2e::Test {
  protected:
-  static void SetUpTestSuite() { s_server = XServer::Start(&s_why); }
-  static void TearDownTestSuite() { s_server.reset(); }
-
   void SetUp() override {
-    if (!s_server) GTEST_SKIP() << s_why;
-    if (!pb::x11test::HaveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    root_ = (fs::temp_directory_path() / ("pbstartx11-" + std::to_string(getpid()))).string();
-    maildir_ = root_ + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
-    fs::create_directories(root_ + "/windows");
-    std::ofstream(root_ + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=5 sec\n";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
+    Begin("pbstartx11", {"Maildir/new", "Maildir/cur", "Maildir/tmp", "windows"}, false);
+    if (IsSkipped() || HasFatalFailure()) return;
+    maildir_ = m_root + "/Maildir";
+    std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=5 sec\n";
   }
 
   std::vector<std::string> Env() const {
-    std::vector<std::string> env = pb::x11test::ProgramEnv(root_, "x11");
+    std::vector<std::string> env = pb::x11test::ProgramEnv(m_root, "x11");
     env.push_back("MAILDIR=" + maildir_);
     return env;
   }
@@ -81,13 +55,8 @@ class StartupX11 : public ::testing::Test {
     return opened;
   }
 
-  static std::unique_ptr<XServer> s_server;
-  static std::string s_why;
-  std::string root_, maildir_;
+  std::string maildir_;
 };
-
-std::unique_ptr<XServer> StartupX11::s_server;
-std::string StartupX11::s_why;
 
 TEST_F(StartupX11, ScansThatHideAndShowTheMainWindowNoLongerLeaveTheKeyboardNowhere) {
   pb::test::Watchdog dog(170, "the x11 start-up test");

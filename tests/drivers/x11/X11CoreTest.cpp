@@ -5,17 +5,14 @@
 //
 // Renders are written to x11_renders/ below the tests' build folder:
 // NAME.headless.png and NAME.x11.png for each comparison.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "driver/driver.h"
 #include "win/winuser.h"
@@ -40,26 +37,12 @@ struct Image {
 
 Image load_png(const std::string& path) {
   Image img;
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    img.width = cairo_image_surface_get_width(s);
-    img.height = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    for (int y = 0; y < img.height; ++y)
-      for (int x = 0; x < img.width; ++x)
-        img.pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffff);
-  }
-  cairo_surface_destroy(s);
+  img.pixels = pb::x11test::ReadPng(path, &img.width, &img.height);
   return img;
 }
 
 void save_png(const Image& img, const std::string& path) {
-  std::vector<uint32_t> copy = img.pixels;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
-                                                           CAIRO_FORMAT_RGB24, img.width, img.height, img.width * 4);
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
+  pb::x11test::WritePng(img.pixels, img.width, img.height, path);
 }
 
 std::string first_difference(const Image& got, const Image& want) {
@@ -70,12 +53,7 @@ std::string first_difference(const Image& got, const Image& want) {
 }
 
 bool wait_for(const std::function<bool()>& done, int seconds = 15) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return pb::x11test::WaitFor(done, seconds, 20);
 }
 
 class X11Core : public ::testing::Test {

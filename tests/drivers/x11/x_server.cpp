@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include <cairo.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -365,6 +367,40 @@ bool AddKeysym(Display* dpy, unsigned long keysym, unsigned long shifted) {
   XChangeKeyboardMapping(dpy, free_code, 2, syms, 1);
   XSync(dpy, False);
   return true;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds, int poll_ms) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
+  }
+  return false;
+}
+
+std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height) {
+  std::vector<uint32_t> out;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(s);
+    *width = cairo_image_surface_get_width(s);
+    *height = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < *height; ++y)
+      for (int x = 0; x < *width; ++x)
+        out.push_back(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x] & 0xffffff);
+  }
+  cairo_surface_destroy(s);
+  return out;
+}
+
+void WritePng(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path) {
+  std::vector<uint32_t> copy = pixels;
+  cairo_surface_t* png = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
+                                                             CAIRO_FORMAT_RGB24, width, height, width * 4);
+  cairo_surface_write_to_png(png, path.c_str());
+  cairo_surface_destroy(png);
 }
 
 }  // namespace pb::x11test

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,14 @@ bool WindowViewable(Display* dpy, Window w);
 // "" when two pictures of `width` pixels a row are equal, else where the
 // first difference is (or that their sizes differ), for a failure message.
 std::string FirstPixelDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width);
+
+// Asks `done` every `poll_ms` until it says yes (true) or `seconds` have
+// passed (false).
+bool WaitFor(const std::function<bool()>& done, int seconds, int poll_ms = 50);
+// A PNG's pixels as 0x00RRGGBB, width * height; empty when it cannot be
+// read.
+std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height);
+void WritePng(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path);
 
 // The environment of a program of ours on a private folder `root`:
 // windows/ as its Windows directory, desktop/ as its desktop, on `driver`,
