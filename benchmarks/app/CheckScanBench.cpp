@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "mail/CheckCycle.h"
@@ -32,30 +33,15 @@ void write_message(const fs::path& p, int n) {
   for (int i = 0; i < 50; ++i) out << "Line " << i << " of the body of message " << n << "\n";
 }
 
-double timed_check() {
-  auto t0 = std::chrono::steady_clock::now();
-  bCheckNow = 1;
-  CheckMail();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 }  // namespace
 
 int main() {
   char tmpl[] = "/tmp/pbapp-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   fs::path root = tmpl;
-  setenv("POSTBELL_WINDIR", (root / "windows").c_str(), 1);
-  setenv("POSTBELL_DRIVER", "headless", 1);
-  setenv("POSTBELL_DESKTOP", (root / "desktop").c_str(), 1);
-  setenv("POSTBELL_ECHO", "0", 1);
+  bench::SetProgramEnv(root, "headless", root / "desktop");
   // MAPI.DLL beside the benchmark, as beside the program.
-  if (BindMapi() != 0) {
-    std::fprintf(stderr, "MAPI.DLL not found beside the benchmark\n");
-    return 1;
-  }
-  PrivateProfile profile("POSTBELL.INI");
-  LoadSettings(profile, 0);
+  if (!bench::BindMapiAndLoadSettings()) return 1;
   AppSettings.bPopup = 0;  // pop-ups and sound are not what is measured
   AppSettings.bBeep = 0;
 
@@ -75,15 +61,15 @@ int main() {
     ResetMsgTable();
     SetMsgTableIndexed(indexed);
     ResetCheckCycle();
-    double first = timed_check();
-    double next = timed_check();
+    double first = bench::TimedCheck();
+    double next = bench::TimedCheck();
     int found = nUnreadFound;
     DWORD bytes = GlobalSize(hMsgTable);
     int records = nMsgCount;
     // All read elsewhere: the next check removes every record.
     for (auto& e : fs::directory_iterator(md / "new"))
       fs::rename(e.path(), md / "cur" / (e.path().filename().string() + ":2,S"));
-    double removal = timed_check();
+    double removal = bench::TimedCheck();
     MailLogoff();
     if (found != unread || records != unread || nMsgCount != 0) {
       std::fprintf(stderr, "found %d, %d records of %d, %d left\n", found, records, unread, nMsgCount);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "mail/CheckCycle.h"
@@ -49,13 +50,6 @@ void write_message(const fs::path& p, int n) {
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double timed_check() {
-  auto t0 = std::chrono::steady_clock::now();
-  bCheckNow = 1;
-  CheckMail();
-  return ms_since(t0);
 }
 
 // The floor of an unchanged check: one listing of both folders.
@@ -110,16 +104,8 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/pbmd-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   fs::path root = tmpl;
-  setenv("POSTBELL_WINDIR", (root / "windows").c_str(), 1);
-  setenv("POSTBELL_DRIVER", "headless", 1);
-  setenv("POSTBELL_DESKTOP", (root / "desktop").c_str(), 1);
-  setenv("POSTBELL_ECHO", "0", 1);
-  if (BindMapi() != 0) {
-    std::fprintf(stderr, "MAPI.DLL not found beside the benchmark\n");
-    return 1;
-  }
-  PrivateProfile profile("POSTBELL.INI");
-  LoadSettings(profile, 0);
+  bench::SetProgramEnv(root, "headless", root / "desktop");
+  if (!bench::BindMapiAndLoadSettings()) return 1;
   AppSettings.bPopup = 0;  // pop-ups and sound are not what is measured
   AppSettings.bBeep = 0;
 
@@ -148,9 +134,9 @@ int main(int argc, char** argv) {
       MailLogoff();
       ResetMsgTable();
       ResetCheckCycle();
-      return timed_check();
+      return bench::TimedCheck();
     });
-    double unchanged = best_of(5, timed_check);
+    double unchanged = best_of(5, bench::TimedCheck);
     int found = nUnreadFound, records = nMsgCount;
     int names = 0;
     double lfloor = best_of(5, [&] { return list_floor(md, &names); });

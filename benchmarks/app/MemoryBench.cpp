@@ -18,6 +18,7 @@
 
 #include "AfxGlobals.h"
 #include "CWinApp.h"
+#include "bench_support.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "mail/CheckCycle.h"
@@ -37,14 +38,6 @@ class BenchApp : public CWinApp {
   BenchApp() : CWinApp("Postbell") {}
 };
 BenchApp theBenchApp;
-
-long rss_kb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 void write_message(const fs::path& p, int n) {
   std::ofstream out(p, std::ios::binary);
@@ -71,33 +64,20 @@ int run_one(const char* driver, int unread, const fs::path& root) {
   }
   fs::create_directories(root / "windows");
   setenv("MAILDIR", md.c_str(), 1);
-  setenv("POSTBELL_DRIVER", driver, 1);
-  setenv("POSTBELL_WINDIR", (root / "windows").c_str(), 1);
-  setenv("POSTBELL_DESKTOP", (root / "desktop").c_str(), 1);
-  setenv("POSTBELL_ECHO", "0", 1);
+  bench::SetProgramEnv(root, driver, root / "desktop");
   static char empty[] = "";
   AfxWinInit(::GetModuleHandle(nullptr), nullptr, empty, SW_SHOWNORMAL);
-  if (BindMapi() != 0) {
-    std::fprintf(stderr, "MAPI.DLL not found beside the benchmark\n");
-    return 1;
-  }
-  PrivateProfile profile("POSTBELL.INI");
-  LoadSettings(profile, 0);
+  if (!bench::BindMapiAndLoadSettings()) return 1;
   AppSettings.bPopup = 0;
   AppSettings.bBeep = 0;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "Postbell";
-  RegisterClass(&wc);
-  hMainWnd = CreateWindowEx(0, "Postbell", "Postbell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300,
-                            200, nullptr, nullptr, nullptr, nullptr);
+  bench::CreateMainWindow();
   nTimerPhase = 2;
   pump();
-  long before = rss_kb();
+  long before = bench::RssKb();
   bCheckNow = 1;
   CheckMail();
   pump();
-  long after = rss_kb();
+  long after = bench::RssKb();
   if (nUnreadFound != unread) {
     std::fprintf(stderr, "found %d of %d\n", nUnreadFound, unread);
     return 1;

@@ -23,6 +23,7 @@
 #include "AfxGlobals.h"
 #include "CWinApp.h"
 #include "alerts/CPopupDlg.h"
+#include "bench_support.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "driver/driver.h"
@@ -62,14 +63,6 @@ ULONG FAR PASCAL timed_find_next(LHANDLE s, ULONG_PTR ui, LPSTR type, LPSTR seed
   return rc;
 }
 
-long rss_kb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
 void write_message(const fs::path& p, int n) {
   std::ofstream out(p, std::ios::binary);
   out << "From: Sender " << n << " <sender" << n << "@example.org>\nTo: Reader <reader@example.org>\n"
@@ -77,33 +70,15 @@ void write_message(const fs::path& p, int n) {
       << "Message-ID: <" << n << "@example.org>\n\nBody of message " << n << "\n";
 }
 
-void pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!theBenchApp.PreTranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
-  }
-}
-
 int run_one(const char* driver, const fs::path& root) {
   fs::path md = root / (std::string("Maildir-") + driver);
   for (const char* sub : {"cur", "new", "tmp"}) fs::create_directories(md / sub);
   fs::create_directories(root / "windows");
   setenv("MAILDIR", md.c_str(), 1);
-  setenv("POSTBELL_DRIVER", driver, 1);
-  setenv("POSTBELL_WINDIR", (root / "windows").c_str(), 1);
-  setenv("POSTBELL_DESKTOP", (root / (std::string("desktop-") + driver)).c_str(), 1);
-  setenv("POSTBELL_ECHO", "0", 1);
+  bench::SetProgramEnv(root, driver, root / (std::string("desktop-") + driver));
   static char empty[] = "";
   AfxWinInit(::GetModuleHandle(nullptr), nullptr, empty, SW_SHOWNORMAL);
-  if (BindMapi() != 0) {
-    std::fprintf(stderr, "MAPI.DLL not found beside the benchmark\n");
-    return 1;
-  }
-  PrivateProfile profile("POSTBELL.INI");
-  LoadSettings(profile, 0);
+  if (!bench::BindMapiAndLoadSettings()) return 1;
   AppSettings.bBeep = 0;
   AppEnv.bWin31 = 1;
   g_find_next = MapiFns.MAPIFindNext;
@@ -114,12 +89,7 @@ int run_one(const char* driver, const fs::path& root) {
   t.Present = timed_present;
   plat::drv::RegisterDriver(t);
 
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "Postbell";
-  RegisterClass(&wc);
-  hMainWnd = CreateWindowEx(0, "Postbell", "Postbell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  bench::CreateMainWindow();
   HDC dc = GetDC(hMainWnd);
   nScreenWidth = GetDeviceCaps(dc, HORZRES);
   nScreenHeight = GetDeviceCaps(dc, VERTRES);
@@ -128,13 +98,13 @@ int run_one(const char* driver, const fs::path& root) {
   nSizeBoxWidth = GetSystemMetrics(SM_CXSIZE);
   nNextPopSlot = 1;
   nTimerPhase = 2;
-  pump();
+  bench::Pump(theBenchApp);
 
   // A first scan with an empty store: the session and the libraries are warm.
   bCheckNow = 1;
   CheckMail();
-  pump();
-  long rss_before = rss_kb();
+  bench::Pump(theBenchApp);
+  long rss_before = bench::RssKb();
 
   std::vector<double> ms;
   for (int n = 1; n <= 8; ++n) {
@@ -144,7 +114,7 @@ int run_one(const char* driver, const fs::path& root) {
     auto deadline = Clock::now() + std::chrono::seconds(10);
     HWND pop = nullptr;
     while (Clock::now() < deadline) {
-      pump();
+      bench::Pump(theBenchApp);
       if (nMsgCount >= n) pop = PopupWindow(MsgRecordAt(n - 1)->pPopup);
       if (pop && g_first.count(plat::user::IdFromWindow(pop))) break;
       usleep(200);
@@ -156,7 +126,7 @@ int run_one(const char* driver, const fs::path& root) {
     auto found = g_found[MsgRecordAt(n - 1)->szMsgId];
     ms.push_back(std::chrono::duration<double, std::milli>(g_first[plat::user::IdFromWindow(pop)] - found).count());
   }
-  long rss_after = rss_kb();
+  long rss_after = bench::RssKb();
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   std::printf("%-9s", driver);

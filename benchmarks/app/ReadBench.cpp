@@ -22,6 +22,7 @@
 #include "CWinApp.h"
 #include "afxres.h"
 #include "alerts/CPopupDlg.h"
+#include "bench_support.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
 #include "driver/driver.h"
@@ -62,14 +63,6 @@ void timed_present(plat::drv::WinId id, const uint8_t* px, int stride, int w, in
   g_frames[id].push_back(Clock::now());
 }
 
-long rss_kb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
 void write_message(const fs::path& p, int n, size_t body_bytes) {
   std::ofstream out(p, std::ios::binary);
   out << "From: Sender " << n << " <sender" << n << "@example.org>\nTo: Reader <reader@example.org>\n"
@@ -77,16 +70,6 @@ void write_message(const fs::path& p, int n, size_t body_bytes) {
       << "Message-ID: <" << n << "@example.org>\n\n";
   std::string line = "Words of a long letter that wrap in the read window, line after line of them.\n";
   for (size_t done = 0; done < body_bytes; done += line.size()) out << line;
-}
-
-void pump() {
-  MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!theBenchApp.PreTranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
-  }
 }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -103,19 +86,11 @@ int main() {
   fs::create_directories(root / "run");
   fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
   setenv("MAILDIR", md.c_str(), 1);
-  setenv("POSTBELL_DRIVER", "headless", 1);
-  setenv("POSTBELL_WINDIR", (root / "windows").c_str(), 1);
-  setenv("POSTBELL_DESKTOP", (root / "desktop").c_str(), 1);
+  bench::SetProgramEnv(root, "headless", root / "desktop");
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  setenv("POSTBELL_ECHO", "0", 1);
   static char empty[] = "";
   AfxWinInit(::GetModuleHandle(nullptr), nullptr, empty, SW_SHOWNORMAL);
-  if (BindMapi() != 0) {
-    std::fprintf(stderr, "MAPI.DLL not found beside the benchmark\n");
-    return 1;
-  }
-  PrivateProfile profile("POSTBELL.INI");
-  LoadSettings(profile, 0);
+  if (!bench::BindMapiAndLoadSettings()) return 1;
   AppSettings.bBeep = 0;
   AppSettings.bPopup = 1;
   AppEnv.bWin31 = 1;
@@ -125,16 +100,11 @@ int main() {
   g_present = t.Present;
   t.Present = timed_present;
   plat::drv::RegisterDriver(t);
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "Postbell";
-  RegisterClass(&wc);
-  hMainWnd = CreateWindowEx(0, "Postbell", "Postbell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  bench::CreateMainWindow();
   nTimerPhase = 2;
   bCheckNow = 1;
   CheckMail();  // the session and the libraries are warm
-  pump();
+  bench::Pump(theBenchApp);
 
   std::printf("From Read on a pop-up to the read window's first frame with the message, ms (load + paint),\n"
               "headless driver, real Maildir through MAPI.DLL; three messages of each size.\n");
@@ -145,13 +115,13 @@ int main() {
   int n = 0;
   for (const Size& size : sizes) {
     std::vector<double> total, load;
-    long rss_open = 0, rss_before = rss_kb();
+    long rss_open = 0, rss_before = bench::RssKb();
     for (int rep = 0; rep < 3; ++rep) {
       ++n;
       write_message(md / "new" / ("1798000000.M" + std::to_string(n) + ".bench"), n, size.bytes);
       bCheckNow = 1;
       CheckMail();
-      pump();
+      bench::Pump(theBenchApp);
       HWND pop = nMsgCount > 0 ? PopupWindow(MsgRecordAt(nMsgCount - 1)->pPopup) : nullptr;
       if (!pop) {
         std::fprintf(stderr, "%s: no pop-up\n", size.name);
@@ -169,7 +139,7 @@ int main() {
       auto deadline = Clock::now() + std::chrono::seconds(30);
       Clock::time_point first{};
       while (Clock::now() < deadline && first == Clock::time_point{}) {
-        pump();
+        bench::Pump(theBenchApp);
         for (auto at : g_frames[id])
           if (at >= loaded) {
             first = at;
@@ -182,9 +152,9 @@ int main() {
       }
       total.push_back(ms(first - t0));
       load.push_back(ms(loaded - t0));
-      rss_open = rss_kb();
+      rss_open = bench::RssKb();
       CloseAllReadWindows();
-      pump();
+      bench::Pump(theBenchApp);
     }
     std::sort(total.begin(), total.end());
     std::sort(load.begin(), load.end());
