@@ -54,6 +54,22 @@ std::vector<std::string> split_names(const std::string& list) {
   return out;
 }
 
+// The keys a single store and a profile of several share: the sending
+// command, the user's name and address, the password and certificate, and
+// the link's times.
+void load_link_keys(const std::string& name, const std::string& file, Profile* out) {
+  out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
+  out->display_name = profile_string(name, "Name", "", file);
+  out->address = profile_string(name, "Address", "", file);
+  out->password_command = profile_string(name, "PasswordCommand", "", file);
+  out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
+  LinkTimes& t = out->times;
+  t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
+  t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
+  t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
+  t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
+}
+
 // The keys of one section with a Store key into *out; false without one.
 bool load_section(const std::string& name, const std::string& file, Profile* out) {
   // "\x01" cannot be typed into an INI value: it tells "no key" from "empty".
@@ -62,18 +78,9 @@ bool load_section(const std::string& name, const std::string& file, Profile* out
   if (store == none || store.empty()) return false;
   out->name = name;
   out->store = store;
-  out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
-  out->display_name = profile_string(name, "Name", "", file);
-  out->address = profile_string(name, "Address", "", file);
+  load_link_keys(name, file, out);
   out->trash_folder = profile_string(name, "Trash", ".Trash", file);
   out->sent_folder = profile_string(name, "Sent", ".Sent", file);
-  out->password_command = profile_string(name, "PasswordCommand", "", file);
-  out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
-  LinkTimes& t = out->times;
-  t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
-  t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
-  t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
-  t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
   // A folder name is one Maildir++ folder of this store, never a path.
   for (std::string* f : {&out->trash_folder, &out->sent_folder}) {
     if (f->empty() || f->find('/') != std::string::npos || *f == "." || *f == "..")
@@ -113,16 +120,7 @@ bool load_profile(const std::string& requested, Profile* out) {
   std::string stores = profile_string(name, "Stores", "", file);
   if (!stores.empty()) {
     out->name = name;
-    out->transport = profile_string(name, "Transport", "/usr/sbin/sendmail -i", file);
-    out->display_name = profile_string(name, "Name", "", file);
-    out->address = profile_string(name, "Address", "", file);
-    out->password_command = profile_string(name, "PasswordCommand", "", file);
-    out->trusted_certificate = profile_string(name, "TrustedCertificate", "", file);
-    LinkTimes& t = out->times;
-    t.connect_ms = seconds_key(name, "ConnectTimeout", 1, t.connect_ms, file);
-    t.command_ms = seconds_key(name, "CommandTimeout", 1, t.command_ms, file);
-    t.call_ms = seconds_key(name, "CallTimeout", 1, t.call_ms, file);
-    t.retry_ms = seconds_key(name, "RetryDelay", 0, t.retry_ms, file);
+    load_link_keys(name, file, out);
     for (const std::string& member : split_names(stores)) {
       Profile p;
       // A store of the list is a section of its own with a Store key; a
