@@ -226,6 +226,22 @@ bool ImapStore::parse_id(const std::string& id, uint32_t* uid) const {
   return true;
 }
 
+uint32_t ImapStore::open_message(const std::string& id, uint32_t* uid) {
+  uint32_t rc = ensure_open();
+  if (rc != SUCCESS_SUCCESS) return rc;
+  return parse_id(id, uid) ? SUCCESS_SUCCESS : MAPI_E_INVALID_MESSAGE;
+}
+
+int ImapStore::add_flag(mailimap_set* set, mailimap_flag* flag) {
+  mailimap_flag_list* fl = mailimap_flag_list_new_empty();
+  mailimap_flag_list_add(fl, flag);
+  mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+  command();
+  int r = mailimap_uid_store(m_imap, set, sa);
+  mailimap_store_att_flags_free(sa);
+  return r;
+}
+
 uint32_t ImapStore::search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean,
                            uint32_t from_uid) {
   uids->clear();
@@ -464,10 +480,9 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
 uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* raw,
                              StoreEntry* entry) {
   LinkCall call(m_budget);
-  uint32_t rc = ensure_open();
-  if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
-  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  uint32_t rc = open_message(id, &uid);
+  if (rc != SUCCESS_SUCCESS) return rc;
   auto it = m_known.find(uid);
   if (part == ReadPart::HeadersOnly && it != m_known.end() && !it->second.headers.empty()) {
     *raw = it->second.headers;
@@ -498,17 +513,11 @@ bool ImapStore::envelope_files(const std::string& id, std::vector<std::string>* 
 
 uint32_t ImapStore::mark_read(const std::string& id) {
   LinkCall call(m_budget);
-  uint32_t rc = ensure_open();
-  if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
-  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
-  mailimap_flag_list* fl = mailimap_flag_list_new_empty();
-  mailimap_flag_list_add(fl, mailimap_flag_new_seen());
-  mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
+  uint32_t rc = open_message(id, &uid);
+  if (rc != SUCCESS_SUCCESS) return rc;
   mailimap_set* set = mailimap_set_new_single(uid);
-  command();
-  rc = result(mailimap_uid_store(m_imap, set, sa));
-  mailimap_store_att_flags_free(sa);
+  rc = result(add_flag(set, mailimap_flag_new_seen()));
   mailimap_set_free(set);
   if (rc == SUCCESS_SUCCESS) m_known[uid].seen = true;
   forget_search();
@@ -554,16 +563,11 @@ uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string&
   m_walk_valid = false;
   forget_search();
   if (old != 0) {
-    mailimap_flag_list* fl = mailimap_flag_list_new_empty();
-    mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
-    mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
     mailimap_set* set = mailimap_set_new_single(old);
-    command();
-    if (mailimap_uid_store(m_imap, set, sa) == MAILIMAP_NO_ERROR) {
+    if (add_flag(set, mailimap_flag_new_deleted()) == MAILIMAP_NO_ERROR) {
       command();
       mailimap_uid_expunge(m_imap, set);
     }
-    mailimap_store_att_flags_free(sa);
     mailimap_set_free(set);
     m_known.erase(old);
     // The new message is in; a link that failed on the way is dropped.
@@ -575,10 +579,9 @@ uint32_t ImapStore::save(const std::string& raw, bool unread, const std::string&
 
 uint32_t ImapStore::remove(const std::string& id) {
   LinkCall call(m_budget);
-  uint32_t rc = ensure_open();
-  if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
-  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  uint32_t rc = open_message(id, &uid);
+  if (rc != SUCCESS_SUCCESS) return rc;
   const std::string& trash = m_options.trash_folder;
   mailimap_set* set = mailimap_set_new_single(uid);
   bool move = mailimap_has_extension(m_imap, "MOVE");
@@ -595,12 +598,7 @@ uint32_t ImapStore::remove(const std::string& id) {
   }
   if (r == MAILIMAP_NO_ERROR && !move) {
     // Without MOVE: the copy is in the trash, so the original may go.
-    mailimap_flag_list* fl = mailimap_flag_list_new_empty();
-    mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
-    mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
-    command();
-    r = mailimap_uid_store(m_imap, set, sa);
-    mailimap_store_att_flags_free(sa);
+    r = add_flag(set, mailimap_flag_new_deleted());
     if (r == MAILIMAP_NO_ERROR) {
       command();
       r = mailimap_has_uidplus(m_imap) ? mailimap_uid_expunge(m_imap, set)
@@ -619,25 +617,19 @@ uint32_t ImapStore::remove(const std::string& id) {
 
 uint32_t ImapStore::erase(const std::string& id) {
   LinkCall call(m_budget);
-  uint32_t rc = ensure_open();
-  if (rc != SUCCESS_SUCCESS) return rc;
   uint32_t uid = 0;
-  if (!parse_id(id, &uid)) return MAPI_E_INVALID_MESSAGE;
+  uint32_t rc = open_message(id, &uid);
+  if (rc != SUCCESS_SUCCESS) return rc;
   // A plain EXPUNGE would also take every other message the user's own
   // client has flagged deleted: without UIDPLUS the message goes to the
   // trash instead.
   if (!mailimap_has_uidplus(m_imap)) return remove(id);
-  mailimap_flag_list* fl = mailimap_flag_list_new_empty();
-  mailimap_flag_list_add(fl, mailimap_flag_new_deleted());
-  mailimap_store_att_flags* sa = mailimap_store_att_flags_new_add_flags_silent(fl);
   mailimap_set* set = mailimap_set_new_single(uid);
-  command();
-  int r = mailimap_uid_store(m_imap, set, sa);
+  int r = add_flag(set, mailimap_flag_new_deleted());
   if (r == MAILIMAP_NO_ERROR) {
     command();
     r = mailimap_uid_expunge(m_imap, set);
   }
-  mailimap_store_att_flags_free(sa);
   mailimap_set_free(set);
   rc = result(r);
   if (rc == SUCCESS_SUCCESS) {

@@ -109,6 +109,13 @@ class ImapStore : public Store {
   uint32_t result(int rc, uint32_t refused = 2 /* MAPI_E_FAILURE */);
   bool parse_id(const std::string& id, uint32_t* uid) const;
   std::string make_id(uint32_t uid) const;
+  // The link open and the UID of message `id`: SUCCESS_SUCCESS, the
+  // failure to open, or MAPI_E_INVALID_MESSAGE. The caller holds the
+  // LinkCall.
+  uint32_t open_message(const std::string& id, uint32_t* uid);
+  // Adds `flag` (taken over) to the messages of `set` without asking for
+  // their flags back: libetpan's result.
+  int add_flag(mailimap_set* set, mailimap_flag* flag);
   // *clean: no news of other clients came with the answer. With from_uid,
   // only messages from that UID on.
   uint32_t search(const FindQuery& query, std::vector<uint32_t>* uids, bool* clean,
