@@ -99,14 +99,19 @@ void show(XWin& w) {
   if (w.mapped) return;
   set_topmost(w);
   set_size_hints(w);
-  // While the user is in another program (ours were active and none is
-  // now), a window shown must not take the keyboard from it: a user time
-  // of 0 tells the manager not to focus it when it maps it (a manager
-  // focuses new windows by default). An activation asked for later takes
-  // that back. At the program's start nothing of ours was active yet, and
-  // its first window is focused as usual.
+  // A window shown is focused only when it is the one the core holds
+  // active, or asks for next: a user time of 0 tells the manager not to
+  // focus it when it maps it (a manager focuses new windows by default).
+  // So a window shown while the user is in another program (ours were
+  // active and none is now) does not take the keyboard from it, nor does
+  // one shown while another of ours is active (the main window that a
+  // check hides and shows again while the user reads a message). An
+  // activation asked for later takes that back. At the program's start
+  // nothing of ours was active yet, and its first window is focused as
+  // usual.
   if (WmRunning() && !w.info.popup) {
-    if (st.focus_elsewhere) set_cardinals(w.xid, st.atoms.net_wm_user_time, XA_CARDINAL, {0});
+    bool another_active = st.core_active != 0 && st.core_active != w.info.id;
+    if (st.focus_elsewhere || another_active) set_cardinals(w.xid, st.atoms.net_wm_user_time, XA_CARDINAL, {0});
     else XDeleteProperty(st.dpy, w.xid, st.atoms.net_wm_user_time);
   }
   // No manager stacks a pop-up: it goes over everything itself.

@@ -56,6 +56,24 @@ class PopupX11 : public x11e2e::Test {
     return out;
   }
 
+  Window Focus() {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &f, &revert);
+    return f;
+  }
+  // The manager frames the windows: the client is the frame's child.
+  bool IsClient(Window f, Window client) {
+    for (Window w = f; w && w != DefaultRootWindow(m_dpy);) {
+      if (w == client) return true;
+      Window root = 0, parent = 0, *kids = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(m_dpy, w, &root, &parent, &kids, &n)) return false;
+      if (kids) XFree(kids);
+      w = parent;
+    }
+    return false;
+  }
 };
 
 TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
@@ -147,50 +165,90 @@ TEST_F(PopupX11, UnderAWindowManagerChecksAndPopupsLeaveTheKeyboardWithAnotherPr
   ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
   Window ow = 0;
   ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
-  auto focus = [&] {
-    Window f = 0;
-    int revert = 0;
-    XGetInputFocus(m_dpy, &f, &revert);
-    return f;
-  };
-  // The manager frames the windows: the client is the frame's child.
-  auto is_client = [&](Window f, Window client) {
-    for (Window w = f; w && w != DefaultRootWindow(m_dpy);) {
-      if (w == client) return true;
-      Window root = 0, parent = 0, *kids = nullptr;
-      unsigned n = 0;
-      if (!XQueryTree(m_dpy, w, &root, &parent, &kids, &n)) return false;
-      if (kids) XFree(kids);
-      w = parent;
-    }
-    return false;
-  };
 
   std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
   Child postbell({pb::test::BinDir() + "/postbell"}, Env());
   Window main = 0;
   ASSERT_TRUE(wait_for([&] {
     main = pb::x11test::FindByClass(m_dpy, "Postbell");
-    return main != 0 && is_client(focus(), main);
+    return main != 0 && IsClient(Focus(), main);
   })) << "the start takes the keyboard\n" << postbell.Output();
   ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(ow)}).status, 0);
-  ASSERT_TRUE(wait_for([&] { return is_client(focus(), ow); }));
+  ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), ow); }));
 
   // A check each second; mail arrives; the keyboard stays where it is
   // while the pop-up appears and for the checks after it.
   AddMessage(1);
   bool kept = true;
   ASSERT_TRUE(wait_for([&] {
-    kept = kept && is_client(focus(), ow);
+    kept = kept && IsClient(Focus(), ow);
     return Popups().size() == 1;
   }, 60)) << postbell.Output();
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < until) {
-    kept = kept && is_client(focus(), ow);
+    kept = kept && IsClient(Focus(), ow);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(kept) << "the focus left the other program";
-  EXPECT_TRUE(is_client(focus(), ow));
+  EXPECT_TRUE(IsClient(Focus(), ow));
+}
+
+
+// Under a window manager, Read on a pop-up opened the read window and gave
+// it the keyboard, but the main window took it back at once: the check
+// that follows hides the main window and shows it again, and the manager
+// focused it as it came back, though the read window was the one active.
+// The read window must keep the keyboard through the checks after it; the
+// pop-up's appearing beforehand must still leave the keyboard with the
+// other program.
+TEST_F(PopupX11, UnderAWindowManagerReadOnAPopupGivesTheReadWindowTheKeyboard) {
+  std::string why;
+  if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
+  struct StopWm {
+    ~StopWm() { s_server->StopWindowManager(); }
+  } stop_wm;
+  Child other({std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
+  ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
+  Window ow = 0;
+  ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
+
+  std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
+  Child postbell({pb::test::BinDir() + "/postbell"}, Env());
+  Window main = 0;
+  ASSERT_TRUE(wait_for([&] {
+    main = pb::x11test::FindByClass(m_dpy, "Postbell");
+    return main != 0 && IsClient(Focus(), main);
+  })) << postbell.Output();
+  ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(ow)}).status, 0);
+  ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), ow); }));
+
+  AddMessage(1);
+  ASSERT_TRUE(wait_for([&] { return Popups().size() == 1; }, 60)) << postbell.Output();
+  EXPECT_TRUE(IsClient(Focus(), ow)) << "the pop-up took the keyboard";
+  XPopup pop = Popups().front();
+  // The Read button's centre, from its dialog units (base units 6 x 13)
+  // inside the frame the pop-up draws itself.
+  int frame = (pop.width - 173 * 6 / 4) / 2, top = pop.height - 164 * 13 / 8 - frame;
+  int bx = frame + (13 * 2 + 11) * 6 / 8, by = top + (147 * 2 + 9) * 13 / 16;
+  ASSERT_EQ(RunTool({"xdotool", "mousemove", "--window", std::to_string(pop.id), std::to_string(bx),
+                     std::to_string(by), "click", "1"}).status, 0);
+  Window read = 0;
+  ASSERT_TRUE(wait_for([&] {
+    auto found = RunTool({"xdotool", "search", "--onlyvisible", "--name", " - Message 1$"});
+    std::istringstream ids(found.out);
+    unsigned long id = 0;
+    return (ids >> id) && (read = id) != 0;
+  })) << postbell.Output();
+  EXPECT_TRUE(wait_for([&] { return IsClient(Focus(), read); }, 10)) << "the read window never got the keyboard";
+  // The manager's own choice after the pop-up went must not undo it.
+  bool kept = true;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < until) {
+    kept = kept && IsClient(Focus(), read);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(kept) << "the keyboard left the read window";
+  EXPECT_FALSE(IsClient(Focus(), main));
 }
 
 }  // namespace
