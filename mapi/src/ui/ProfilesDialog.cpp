@@ -147,21 +147,31 @@ std::string trimmed(const std::string& s) {
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
+// The form's text fields, shown as they are and read back trimmed, and the
+// member of the form each one edits.
+struct TextField {
+  int id;
+  std::string ProfileForm::*field;
+};
+const TextField kTextFields[] = {
+    {kName, &ProfileForm::name},
+    {kFolder, &ProfileForm::folder},
+    {kHost, &ProfileForm::host},
+    {kUser, &ProfileForm::user},
+    {kPasswordCommand, &ProfileForm::password_command},
+    {kTrusted, &ProfileForm::trusted_certificate},
+    {kSmtpHost, &ProfileForm::smtp_host},
+    {kSmtpUser, &ProfileForm::smtp_user},
+    {kDisplayName, &ProfileForm::display_name},
+    {kAddress, &ProfileForm::address},
+};
+
 // The form as typed; false (said to the user) when a port is not a number.
 bool gather(HWND dlg, ProfileForm* f) {
-  f->name = trimmed(dialog_text(dlg, kName));
+  for (const TextField& t : kTextFields) f->*t.field = trimmed(dialog_text(dlg, t.id));
   f->imap = IsDlgButtonChecked(dlg, kImap) == BST_CHECKED;
-  f->folder = trimmed(dialog_text(dlg, kFolder));
-  f->host = trimmed(dialog_text(dlg, kHost));
   f->tls = tls_at(static_cast<int>(SendDlgItemMessage(dlg, kSecurity, CB_GETCURSEL, 0, 0)));
-  f->user = trimmed(dialog_text(dlg, kUser));
-  f->password_command = trimmed(dialog_text(dlg, kPasswordCommand));
-  f->trusted_certificate = trimmed(dialog_text(dlg, kTrusted));
-  f->smtp_host = trimmed(dialog_text(dlg, kSmtpHost));
   f->smtp_tls = tls_at(static_cast<int>(SendDlgItemMessage(dlg, kSmtpSecurity, CB_GETCURSEL, 0, 0)));
-  f->smtp_user = trimmed(dialog_text(dlg, kSmtpUser));
-  f->display_name = trimmed(dialog_text(dlg, kDisplayName));
-  f->address = trimmed(dialog_text(dlg, kAddress));
   if (f->imap && !read_port(dlg, kPort, &f->port)) {
     say(dlg, "The IMAP port must be a number from 1 to 65535.", false, "Mail Profile");
     SetFocus(GetDlgItem(dlg, kPort));
@@ -180,19 +190,10 @@ BOOL CALLBACK form_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_INITDIALOG: {
       const ProfileForm& f = st->form;
-      SetDlgItemText(dlg, kName, f.name.c_str());
+      for (const TextField& t : kTextFields) SetDlgItemText(dlg, t.id, (f.*t.field).c_str());
       CheckRadioButton(dlg, kMaildir, kImap, f.imap ? kImap : kMaildir);
-      SetDlgItemText(dlg, kFolder, f.folder.c_str());
-      SetDlgItemText(dlg, kHost, f.host.c_str());
       SetDlgItemText(dlg, kPort, std::to_string(f.port).c_str());
-      SetDlgItemText(dlg, kUser, f.user.c_str());
-      SetDlgItemText(dlg, kPasswordCommand, f.password_command.c_str());
-      SetDlgItemText(dlg, kTrusted, f.trusted_certificate.c_str());
-      SetDlgItemText(dlg, kSmtpHost, f.smtp_host.c_str());
       SetDlgItemText(dlg, kSmtpPort, std::to_string(f.smtp_port).c_str());
-      SetDlgItemText(dlg, kSmtpUser, f.smtp_user.c_str());
-      SetDlgItemText(dlg, kDisplayName, f.display_name.c_str());
-      SetDlgItemText(dlg, kAddress, f.address.c_str());
       for (int combo : {kSecurity, kSmtpSecurity}) {
         for (const char* n : kSecurityNames)
           SendDlgItemMessage(dlg, combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
