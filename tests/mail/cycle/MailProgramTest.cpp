@@ -1,5 +1,6 @@
-// The mail-program launcher: finding the client's window, starting it and
-// waiting on timer 2, locating a missing program, and the longer wait.
+// The mail-program launcher's locate dialog for a missing program, still on
+// the stand-in window manager (its open-file dialog is scripted there); the
+// rest of the launcher is tested on the real window core in tests/app.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -64,93 +65,6 @@ class MailProgramTest : public CycleFixture {
   std::string count_file_;
 };
 
-TEST_F(MailProgramTest, OnlyAVisibleTitledWindowOfTheClassCounts) {
-  struct Case {
-    const char* cls;
-    const char* title;
-    bool visible;
-    bool counts;
-  };
-  const Case cases[] = {
-      {"MS Mail Appframe", "Microsoft Mail", true, true},
-      {"ms mail APPFRAME", "Microsoft Mail", true, true},  // letter case ignored
-      {"MS Mail Appframe", "Microsoft Mail", false, false},
-      {"MS Mail Appframe", "", true, false},
-      {"MS Mail Spooler", "Spooler", true, false},
-  };
-  for (const Case& c : cases) {
-    HWND w = fake::AddWindow(c.cls, c.title, c.visible);
-    HWND found = reinterpret_cast<HWND>(1);
-    EXPECT_EQ(FindMailWindow(w, reinterpret_cast<LPARAM>(&found)), c.counts ? FALSE : TRUE) << c.cls << c.title;
-    EXPECT_EQ(found, c.counts ? w : nullptr) << c.cls << c.title;
-    fake::RemoveWindow(w);
-  }
-}
-
-TEST_F(MailProgramTest, RunningClientIsFoundAndNothingStarted) {
-  fake::AddWindow("MS Mail Appframe", "", true);  // an untitled one first: skipped
-  HWND mail = fake::AddWindow("MS Mail Appframe", "Microsoft Mail");
-  SetProgram(CountingProgram());
-  HWND hwnd = nullptr;
-  int twice = -1;
-  EXPECT_EQ(RunMailProgram(nullptr, &hwnd, &twice), 33);
-  EXPECT_EQ(hwnd, mail);
-  EXPECT_EQ(twice, 0);
-  usleep(100000);
-  EXPECT_FALSE(std::ifstream(count_file_).good()) << "started although running";
-}
-
-TEST_F(MailProgramTest, SecurityStartsTheClientTwiceEvenWhenItRuns) {
-  HWND mail = fake::AddWindow("MS Mail Appframe", "Microsoft Mail");
-  AppSettings.bMailSecurity = 1;
-  SetProgram(CountingProgram());
-  HWND hwnd = nullptr;
-  int twice = 0;
-  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
-  EXPECT_EQ(twice, 1);
-  EXPECT_EQ(hwnd, mail);
-  EXPECT_EQ(Starts(2), 2);
-  EXPECT_TRUE(fake::U().timers.empty()) << "no wait in the two-step start";
-}
-
-TEST_F(MailProgramTest, StartsTheClientAndWaitsOnTimerTwoForItsWindow) {
-  SetProgram(CountingProgram());
-  window_after_idles_ = 1;
-  AppSettings.RunWaitTime = 2;
-  nWaitTicks = 5;  // left by an earlier wait: this one counts from 0
-  HWND hwnd = nullptr;
-  int twice = 0;
-  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
-  EXPECT_EQ(hwnd, FindWindow("MS Mail Appframe", nullptr));
-  EXPECT_EQ(nWaitTicks, 1);  // the tick that ran while the window came, of four
-  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 1u) << "the timer runs on until its own count ends";
-  EXPECT_TRUE(fake::U().boxes.empty());
-  EXPECT_EQ(Starts(1), 1);
-}
-
-TEST_F(MailProgramTest, NoWindowWithinTheWaitAsksToWaitLongerAndYesAddsAMinute) {
-  SetProgram(CountingProgram());
-  AppSettings.RunWaitTime = 1;
-  for (int answer : {IDYES, IDYES, IDNO}) {
-    fake::U().box_answers = {answer};
-    HWND hwnd = reinterpret_cast<HWND>(1);
-    int twice = 0;
-    EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
-    EXPECT_EQ(hwnd, nullptr);
-    EXPECT_EQ(bWaitExpired, 1);
-  }
-  ASSERT_EQ(fake::U().boxes.size(), 3u);
-  const auto& box = fake::U().boxes[0];
-  EXPECT_EQ(box.text.rfind("Could not run /bin/sh ", 0), 0u) << box.text;
-  EXPECT_NE(box.text.find("\n\nThe time that Postbell waits for Mail to start can be adjusted."), std::string::npos);
-  EXPECT_EQ(box.flags, UINT(MB_YESNO | MB_ICONQUESTION));
-  // Two YES answers: from 1 to 3 minutes, in memory and in the file; the
-  // waits were two, four and six ticks long.
-  EXPECT_EQ(AppSettings.RunWaitTime, 3);
-  EXPECT_EQ(Profile("RunWaitTime"), 3);
-  EXPECT_EQ(Starts(3), 3);
-}
-
 TEST_F(MailProgramTest, MissingProgramOffersTheLocateDialogForTheClientInUse) {
   struct Case {
     int outlook, exchange, mail32;
@@ -214,19 +128,6 @@ TEST_F(MailProgramTest, ChosenProgramIsStoredAndStartedAtOnce) {
   std::string ran_in;
   std::getline(in, ran_in);
   EXPECT_EQ(ran_in, std::filesystem::canonical(desktop.Root()).string());
-}
-
-TEST_F(MailProgramTest, PendingQuitEndsTheWait) {
-  SetProgram(CountingProgram());
-  fake::U().idle = [] { PostMessage(nullptr, WM_QUIT, 0, 0); };
-  fake::U().box_answers = {IDNO};
-  HWND hwnd = reinterpret_cast<HWND>(1);
-  int twice = 0;
-  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
-  EXPECT_EQ(hwnd, nullptr);
-  EXPECT_EQ(fake::U().queue.size(), 1u);
-  EXPECT_EQ(bWaitExpired, 0);
-  EXPECT_EQ(Starts(1), 1);
 }
 
 }  // namespace
