@@ -110,6 +110,24 @@ TEST_F(PostbellImap, CountsUnreadWithoutEverSettingSeen) {
   fs::rename(from, to);
   EXPECT_TRUE(WaitTitle("Postbell - 2 Unread")) << MainTitle();
   EXPECT_EQ(SeenOnServer(), 1);
+
+  // The checks between changes find nothing new and search nothing; what
+  // is delivered next, through the server's delivery agent or straight
+  // into its Maildir, is still counted.
+  // The agent reads the message as the mail user, so it lies beside the
+  // server's mail folders.
+  std::string mail = (server->root / "mail" / "lda-message").string();
+  e2e::WriteMessage(mail, 40);
+  chmod(mail.c_str(), 0644);
+  pb::test::Process lda = pb::test::Spawn(
+      "/usr/lib/dovecot/dovecot-lda",
+      {"-c", (server->root / "dovecot.conf").string(), "-d", DovecotServer::user(1), "-p", mail}, {},
+      desktop_.Root());
+  ASSERT_EQ(pb::test::WaitExit(&lda, 30), 0)
+      << lda.Stderr() << std::ifstream(server->root / "dovecot.log").rdbuf();
+  EXPECT_TRUE(WaitTitle("Postbell - 3 Unread")) << MainTitle();
+  Deliver(41);
+  EXPECT_TRUE(WaitTitle("Postbell - 4 Unread")) << MainTitle();
 }
 
 TEST_F(PostbellImap, ReadMarksOnlyThatMessageSeenAndItsFilesGoWithTheWindow) {
