@@ -41,15 +41,8 @@ std::string render_dir() {
   return dir;
 }
 
-class MenusE2E : public ::testing::Test {
+class MenusE2E : public e2e::DesktopTest {
  protected:
-  void SetUp() override {
-    maildir_ = desktop_.Root() + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
-  }
-  void TearDown() override {
-    for (Process& p : started_) pb::test::KillAndReap(&p);
-  }
 
   // By default no check during the test after the first: the menus are
   // the subject.
@@ -77,10 +70,7 @@ class MenusE2E : public ::testing::Test {
   }
 
   Process& Start(const std::vector<std::string>& env = {}) {
-    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
-    all_env.insert(all_env.end(), env.begin(), env.end());
-    started_.push_back(pb::test::Spawn(pb::test::BinDir() + "/postbell", {}, all_env, desktop_.Root()));
-    Process& p = started_.back();
+    Process& p = Spawn({}, env);
     EXPECT_TRUE(WaitWindow("Postbell", 60)) << p.Stderr();
     return p;
   }
@@ -133,10 +123,7 @@ class MenusE2E : public ::testing::Test {
     return false;
   }
 
-  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "menus end-to-end test"};
-  std::string maildir_;
-  std::deque<Process> started_;
 };
 
 // Menu ids, as resources/resource.h names them.

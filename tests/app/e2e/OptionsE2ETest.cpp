@@ -33,15 +33,8 @@ constexpr int kPsHiLeft = 1006, kPsLowRight = 1009, kPsCount = 1021, kPsStaggere
 constexpr int kSetupHelp = 1019;
 constexpr int kTopicPane = 100;
 
-class OptionsE2E : public ::testing::Test {
+class OptionsE2E : public e2e::DesktopTest {
  protected:
-  void SetUp() override {
-    maildir_ = desktop_.Root() + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
-  }
-  void TearDown() override {
-    for (Process& p : started_) pb::test::KillAndReap(&p);
-  }
 
   // Setup=1: the Setup dialog is not offered at start-up. Watch=0: no
   // store watcher, so that only the check clock finds new mail.
@@ -64,10 +57,7 @@ class OptionsE2E : public ::testing::Test {
   void AddMessage(int n) { e2e::WriteMessage(maildir_ + "/new/1798000000.M" + std::to_string(n) + ".host", n); }
 
   Process& Start() {
-    started_.push_back(pb::test::Spawn(pb::test::BinDir() + "/postbell", {},
-                                       {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1", "LC_ALL=C.UTF-8"},
-                                       desktop_.Root()));
-    Process& p = started_.back();
+    Process& p = Spawn({}, {"LC_ALL=C.UTF-8"});
     EXPECT_TRUE(WaitWindow("Postbell", 60)) << p.Stderr();
     return p;
   }
@@ -149,10 +139,7 @@ class OptionsE2E : public ::testing::Test {
     ASSERT_TRUE(WaitWindow(caption)) << keys << " opened no \"" << caption << "\"";
   }
 
-  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "options end-to-end test"};
-  std::string maildir_;
-  std::deque<Process> started_;
 };
 
 constexpr const char* kPopupSettings = "Popup Settings";

@@ -30,15 +30,8 @@ namespace {
 // caption is 20 and whose caption buttons are 18 pixels: (17 + 19s, 19 + 21s).
 std::pair<int, int> slot_origin(int s) { return {17 + 19 * s, 19 + 21 * s}; }
 
-class PopupE2E : public ::testing::Test {
+class PopupE2E : public e2e::DesktopTest {
  protected:
-  void SetUp() override {
-    maildir_ = desktop_.Root() + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
-  }
-  void TearDown() override {
-    for (Process& p : started_) pb::test::KillAndReap(&p);
-  }
 
   void WriteSettings(const std::string& keys) {
     std::ofstream(desktop_.WinDir() + "/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=5 sec\n" << keys;
@@ -62,10 +55,7 @@ class PopupE2E : public ::testing::Test {
   }
 
   Process& Start(const std::vector<std::string>& env = {}) {
-    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
-    all_env.insert(all_env.end(), env.begin(), env.end());
-    started_.push_back(pb::test::Spawn(pb::test::BinDir() + "/postbell", {}, all_env, desktop_.Root()));
-    return started_.back();
+    return Spawn({}, env);
   }
 
   // The pop-ups on the desktop, with the sender each shows.
@@ -137,10 +127,7 @@ class PopupE2E : public ::testing::Test {
     return n;
   }
 
-  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "pop-up end-to-end test"};
-  std::string maildir_;
-  std::deque<Process> started_;
 };
 
 TEST_F(PopupE2E, ThreeNewMessagesGiveThreeStaggeredPopupsWithTheirSigns) {

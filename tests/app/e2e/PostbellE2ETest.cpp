@@ -25,16 +25,12 @@ using pb::test::Process;
 
 namespace {
 
-class PostbellE2E : public ::testing::Test {
+class PostbellE2E : public e2e::DesktopTest {
  protected:
   void SetUp() override {
-    maildir_ = desktop_.Root() + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
+    DesktopTest::SetUp();
     // Checks every five seconds, no Setup offer.
     WriteSettings("AlertMinutes=5 sec\n");
-  }
-  void TearDown() override {
-    for (Process& p : started_) pb::test::KillAndReap(&p);
   }
 
   void WriteSettings(const std::string& keys) {
@@ -51,11 +47,7 @@ class PostbellE2E : public ::testing::Test {
 
   Process& Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  const std::string& program = "") {
-    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
-    all_env.insert(all_env.end(), env.begin(), env.end());
-    started_.push_back(pb::test::Spawn(program.empty() ? pb::test::BinDir() + "/postbell" : program, args, all_env,
-                                       desktop_.Root()));
-    return started_.back();
+    return Spawn(args, env, program);
   }
 
   static std::vector<ListedWindow> List() { return e2e::ListWindows(); }
@@ -79,10 +71,7 @@ class PostbellE2E : public ::testing::Test {
   }
   static bool Alive(const Process& p) { return kill(p.pid, 0) == 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
 
-  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "postbell end-to-end test"};
-  std::string maildir_;
-  std::deque<Process> started_;  // deque: references to earlier copies stay valid
 };
 
 TEST_F(PostbellE2E, CaptionCountsUnreadAndFollowsAMessageReadElsewhere) {

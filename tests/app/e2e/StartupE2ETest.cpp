@@ -23,11 +23,10 @@ using pb::test::Process;
 
 namespace {
 
-class StartupE2E : public ::testing::Test {
+class StartupE2E : public e2e::DesktopTest {
  protected:
   void SetUp() override {
-    maildir_ = desktop_.Root() + "/Maildir";
-    for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);
+    DesktopTest::SetUp();
     WriteSettings("AlertMinutes=10 min\n");
   }
   void TearDown() override {
@@ -45,11 +44,7 @@ class StartupE2E : public ::testing::Test {
   }
   Process& Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  const std::string& program = "") {
-    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
-    all_env.insert(all_env.end(), env.begin(), env.end());
-    started_.push_back(pb::test::Spawn(program.empty() ? pb::test::BinDir() + "/postbell" : program, args, all_env,
-                                       desktop_.Root()));
-    return started_.back();
+    return Spawn(args, env, program);
   }
   static int Count(const std::string& title_or_class) {
     int n = 0;
@@ -65,10 +60,7 @@ class StartupE2E : public ::testing::Test {
   }
   static bool Alive(const Process& p) { return p.pid > 0 && waitpid(p.pid, nullptr, WNOHANG) == 0; }
 
-  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "postbell start-up end-to-end test"};
-  std::string maildir_;
-  std::deque<Process> started_;
 };
 
 TEST_F(StartupE2E, CloseDuringTheSignInNoLongerCrashesAndNewMailOpensNoSecondSignIn) {

@@ -3,8 +3,12 @@
 // numbered test message they deliver.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstddef>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -128,4 +132,33 @@ inline void WriteMessage(const std::string& file, int n) {
                       << "Message-ID: <" << n << "@example.org>\n\nBody " << n << "\n";
 }
 
+// A suite on a test desktop of its own, on the real clock, with a Maildir
+// below it; the programs a case starts are killed and reaped when it ends.
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    maildir_ = desktop_.Root() + "/Maildir";
+    for (const char* sub : {"new", "cur", "tmp"}) std::filesystem::create_directories(maildir_ + "/" + sub);
+  }
+  void TearDown() override {
+    for (pb::test::Process& p : started_) pb::test::KillAndReap(&p);
+  }
+
+  // Starts `program` (postbell when empty) on the desktop with the Maildir,
+  // the echo channel and `env`.
+  pb::test::Process& Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                           const std::string& program = "") {
+    std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
+    all_env.insert(all_env.end(), env.begin(), env.end());
+    started_.push_back(pb::test::Spawn(program.empty() ? pb::test::BinDir() + "/postbell" : program, args, all_env,
+                                       desktop_.Root()));
+    return started_.back();
+  }
+
+  pb::test::TestDesktop desktop_{pb::test::Clock::Real};
+  std::string maildir_;
+  std::deque<pb::test::Process> started_;  // deque: references to earlier ones stay valid
+};
+
 }  // namespace e2e
+
