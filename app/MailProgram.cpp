@@ -1,6 +1,8 @@
 #include "app/MailProgram.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "app/AppGlobals.h"
@@ -74,7 +76,13 @@ bool locate_mail_program() {
   ofn.lpstrTitle = "Please locate your mail program";
   ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
   ofn.lpstrDefExt = "exe";
-  if (!GetOpenFileName(&ofn)) return false;
+  // The dialog leaves the process in the folder the user chose from; the
+  // notifier's relative paths must keep pointing where they did.
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  BOOL chosen = GetOpenFileName(&ofn);
+  if (!ec) std::filesystem::current_path(here, ec);
+  if (!chosen) return false;
   CopySettingText(AppSettings.MailPgmName, sizeof AppSettings.MailPgmName, szDlgFileName);
   AppProfile().WriteProfileString(szSettingsSection, "MailPgmName", AppSettings.MailPgmName);
   AppProfile().WriteProfileInt(szSettingsSection, "MailNotOnPath", 1);
