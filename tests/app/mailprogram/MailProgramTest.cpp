@@ -1,5 +1,6 @@
 // The mail-program launcher: finding the client's window, starting it and
-// waiting on timer 2, and the longer wait. It runs on the real window core:
+// waiting on timer 2, locating a missing program in the open-file dialog,
+// and the longer wait. It runs on the real window core:
 // the client's windows are real windows of its class, timer 2 is a real
 // timer of a main window that hands its ticks to the check cycle's timer
 // handler, and time passes on the virtual clock while the launcher waits.
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,12 +24,15 @@
 #include "headless_control.h"
 #include "headless_fixture.h"
 #include "mail/CheckCycle.h"
+#include "win/commdlg.h"
 #include "win/windows.h"
 
 namespace {
 
 constexpr char kMailClass[] = "MS Mail Appframe";
 constexpr UINT kProbeTimerId = 77;  // the test's own timer: shows that time has passed
+constexpr UINT kDialogTimerId = 78;  // answers the open-file dialog, one step at a time
+constexpr char kLocateTitle[] = "Please locate your mail program";
 
 class MailProgramTest : public pb::test::HeadlessFixture {
  protected:
@@ -82,6 +88,10 @@ class MailProgramTest : public pb::test::HeadlessFixture {
         self_->probe_fired_ = true;
         return 0;
       }
+      if (id == kDialogTimerId) {
+        self_->DialogStep();
+        return 0;
+      }
       OnMainTimer(id);
       if (id == kWaitTimerId && ++self_->wait_ticks_seen_ == self_->window_after_ticks_)
         self_->AddWindow(kMailClass, "Microsoft Mail");
@@ -89,6 +99,46 @@ class MailProgramTest : public pb::test::HeadlessFixture {
     }
     return DefWindowProc(hwnd, msg, wparam, lparam);
   }
+
+  // What the open-file dialog showed as it came up, and how the test
+  // answered it: the next of `choices_` typed into the file name, or Cancel
+  // once they run out. One step per tick of the test's timer, which fires
+  // only once the dialog has dealt with the step before.
+  struct DialogSeen {
+    std::string caption, file, folder;
+    std::vector<std::string> files;  // the file list
+    bool read_only_shown = true;
+  };
+  void DialogStep() {
+    HWND dlg = FindWindow(nullptr, kLocateTitle);
+    if (!dlg) return;
+    if (dialogs_.empty() || dialogs_.back().first != dlg) {
+      DialogSeen seen;
+      char buf[1024] = "";
+      GetWindowText(dlg, buf, sizeof buf);
+      seen.caption = buf;
+      GetDlgItemText(dlg, edt1, buf, sizeof buf);
+      seen.file = buf;
+      GetDlgItemText(dlg, stc1, buf, sizeof buf);
+      seen.folder = buf;
+      int n = static_cast<int>(SendDlgItemMessage(dlg, lst1, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char item[256] = "";
+        SendDlgItemMessage(dlg, lst1, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        seen.files.push_back(item);
+      }
+      seen.read_only_shown = IsWindowVisible(GetDlgItem(dlg, chx1)) != FALSE;
+      dialogs_.push_back({dlg, seen});
+    }
+    if (choices_.empty()) {
+      PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    SetDlgItemText(dlg, edt1, choices_.front().c_str());
+    choices_.erase(choices_.begin());
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+  }
+  void AnswerDialogs() { ASSERT_TRUE(SetTimer(hMainWnd, kDialogTimerId, 200, nullptr)); }
 
   HWND AddWindow(const char* cls, const char* title, bool visible = true) {
     HWND w = CreateWindowEx(0, cls, title, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 10, 10, 200, 100, nullptr,
@@ -134,6 +184,8 @@ class MailProgramTest : public pb::test::HeadlessFixture {
   int wait_ticks_seen_ = 0;
   int window_after_ticks_ = 0;
   bool probe_fired_ = false;
+  std::vector<std::pair<HWND, DialogSeen>> dialogs_;
+  std::vector<std::string> choices_;
   std::string count_file_;
 };
 
@@ -236,6 +288,89 @@ TEST_F(MailProgramTest, NoWindowWithinTheWaitAsksToWaitLongerAndYesAddsAMinute) 
   EXPECT_EQ(AppSettings.RunWaitTime, 3);
   EXPECT_EQ(Profile("RunWaitTime"), 3);
   EXPECT_EQ(Starts(3), 3);
+}
+
+TEST_F(MailProgramTest, MissingProgramOffersTheLocateDialogForTheClientInUse) {
+  struct Case {
+    int outlook, exchange, mail32;
+    const char* offered;
+  };
+  // A program in the Windows directory, so that the dialog's list shows
+  // which folder it opened in.
+  std::ofstream(desktop.WinDir() + "/marker.exe") << "";
+  AnswerDialogs();
+  for (const Case& c : {Case{1, 1, 0, "Outlook.exe"}, Case{0, 1, 1, "Exchng.exe"}, Case{0, 0, 1, "MSMail32.EXE"},
+                        Case{0, 0, 0, "MSMail.EXE"}}) {
+    AppEnv.bOutlook = static_cast<int16_t>(c.outlook);
+    AppEnv.bExchange = static_cast<int16_t>(c.exchange);
+    AppEnv.bMail32 = static_cast<int16_t>(c.mail32);
+    SetProgram(desktop.Root() + "/no/such/msmail.exe");
+    pb::headless::ClearMessageBoxes();
+    pb::headless::ScriptMessageBox("locate Mail Executable", IDOK);
+    dialogs_.clear();
+    HWND hwnd = nullptr;
+    int twice = 0;
+    int r = RunMailProgram(nullptr, &hwnd, &twice);
+    EXPECT_TRUE(r == 2 || r == 3) << r;  // cancelled: the start's error
+    ASSERT_EQ(dialogs_.size(), 1u) << c.offered;
+    EXPECT_EQ(dialogs_[0].second.file, c.offered);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not run Mail.\nPress OK to locate Mail Executable file");
+    EXPECT_EQ(boxes[0].caption, "Error") << "no caption given: the box's own";
+  }
+  char windir[260];
+  GetWindowsDirectory(windir, sizeof windir);
+  const DialogSeen& seen = dialogs_[0].second;
+  // The folder label is shortened to fit; the list shows the folder's files.
+  std::string last = "/" + std::filesystem::path(windir).filename().string();
+  EXPECT_EQ(seen.folder.substr(seen.folder.size() - std::min(seen.folder.size(), last.size())), last) << seen.folder;
+  EXPECT_NE(std::find(seen.files.begin(), seen.files.end(), "marker.exe"), seen.files.end());
+  EXPECT_EQ(seen.caption, kLocateTitle);
+  EXPECT_FALSE(seen.read_only_shown);
+  EXPECT_EQ(Profile("MailNotOnPath"), -1) << "nothing written on cancel";
+}
+
+TEST_F(MailProgramTest, ChosenProgramIsStoredAndStartedAtOnce) {
+  SetProgram("/no/such/msmail.exe");
+  // The first choice is missing as well: asked again, then a real one,
+  // typed without its extension.
+  std::string script = desktop.Root() + "/mailprog.exe";
+  count_file_ = desktop.Root() + "/starts";
+  choices_ = {desktop.Root() + "/also/missing.exe", desktop.Root() + "/mailprog"};
+  window_after_ticks_ = 1;
+  pb::headless::ScriptMessageBox("locate Mail Executable", IDOK);
+  pb::headless::ScriptMessageBox("missing.exe", IDOK);
+  AnswerDialogs();
+  // The chosen file is started as it stands: make it a program. It notes
+  // the folder it runs in before it counts its start.
+  std::string its_folder = desktop.Root() + "/its_folder";
+  std::ofstream(script) << "#!/bin/sh\npwd > " << its_folder << "\necho started >> " << count_file_ << "\n";
+  chmod(script.c_str(), 0755);
+  HWND hwnd = nullptr;
+  int twice = 0;
+  EXPECT_GT(RunMailProgram(nullptr, &hwnd, &twice), 32);
+  EXPECT_NE(hwnd, nullptr);
+  EXPECT_TRUE(choices_.empty()) << "both choices given";
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].text.find("missing.exe"), std::string::npos) << boxes[1].text;
+  EXPECT_STREQ(AppSettings.MailPgmName, script.c_str());
+  EXPECT_EQ(AppSettings.MailNotOnPath, 1);
+  EXPECT_EQ(Profile("MailNotOnPath"), 1);
+  char stored[260];
+  GetPrivateProfileString("Post Bell", "MailPgmName", "", stored, sizeof stored, "POSTBELL.INI");
+  EXPECT_EQ(script, stored);
+  EXPECT_EQ(Starts(1), 1);
+  // With MailNotOnPath the mail program starts in its own folder; the
+  // notifier stays in its folder, where its relative paths point.
+  char now[4096];
+  getcwd(now, sizeof now);
+  EXPECT_STREQ(now, cwd_);
+  std::ifstream in(its_folder);
+  std::string ran_in;
+  std::getline(in, ran_in);
+  EXPECT_EQ(ran_in, std::filesystem::canonical(desktop.Root()).string());
 }
 
 TEST_F(MailProgramTest, PendingQuitEndsTheWait) {
