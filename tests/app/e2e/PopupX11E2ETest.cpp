@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,6 +75,50 @@ class PopupX11 : public x11e2e::Test {
     }
     return false;
   }
+
+  // Under the window manager: Postbell started on checks each second (its
+  // start takes the keyboard), then the user gone to another program's
+  // dialog. Skips without a manager.
+  void StartWithTheUserElsewhere() {
+    std::string why;
+    if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
+    m_wm = true;
+    m_other = std::make_unique<Child>(
+        std::vector<std::string>{std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
+    ASSERT_TRUE(m_other->WaitForLine("ready", 30)) << m_other->Output();
+    ASSERT_TRUE(wait_for([&] { return (m_ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
+    std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
+    m_postbell = std::make_unique<Child>(std::vector<std::string>{pb::test::BinDir() + "/postbell"}, Env());
+    ASSERT_TRUE(wait_for([&] {
+      m_main = pb::x11test::FindByClass(m_dpy, "Postbell");
+      return m_main != 0 && IsClient(Focus(), m_main);
+    })) << "the start takes the keyboard\n" << m_postbell->Output();
+    ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(m_ow)}).status, 0);
+    ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), m_ow); }));
+  }
+  // Whether `w` held the keyboard at every look for `seconds`.
+  bool KeepsKeyboard(Window w, int seconds) {
+    bool kept = true;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      kept = kept && IsClient(Focus(), w);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return kept;
+  }
+  void TearDown() override {
+    // The programs go before the manager, as a session would end.
+    m_postbell.reset();
+    m_other.reset();
+    if (m_wm) s_server->StopWindowManager();
+    x11e2e::Test::TearDown();
+  }
+
+  std::unique_ptr<Child> m_other;     // the program the user works in
+  std::unique_ptr<Child> m_postbell;  // started by StartWithTheUserElsewhere
+  Window m_ow = 0;                    // the other program's dialog
+  Window m_main = 0;                  // Postbell's main window
+  bool m_wm = false;                  // the window manager runs for this test
 };
 
 TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
@@ -156,25 +201,10 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
 // window shown while the user is in another program now maps without
 // taking the focus; Postbell's own start still takes it.
 TEST_F(PopupX11, UnderAWindowManagerChecksAndPopupsLeaveTheKeyboardWithAnotherProgram) {
-  std::string why;
-  if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
-  struct StopWm {
-    ~StopWm() { s_server->StopWindowManager(); }
-  } stop_wm;
-  Child other({std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
-  ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
-  Window ow = 0;
-  ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
-
-  std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
-  Child postbell({pb::test::BinDir() + "/postbell"}, Env());
-  Window main = 0;
-  ASSERT_TRUE(wait_for([&] {
-    main = pb::x11test::FindByClass(m_dpy, "Postbell");
-    return main != 0 && IsClient(Focus(), main);
-  })) << "the start takes the keyboard\n" << postbell.Output();
-  ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(ow)}).status, 0);
-  ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), ow); }));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheUserElsewhere());
+  if (IsSkipped()) return;
+  Child& postbell = *m_postbell;
+  Window ow = m_ow;
 
   // A check each second; mail arrives; the keyboard stays where it is
   // while the pop-up appears and for the checks after it.
@@ -184,11 +214,7 @@ TEST_F(PopupX11, UnderAWindowManagerChecksAndPopupsLeaveTheKeyboardWithAnotherPr
     kept = kept && IsClient(Focus(), ow);
     return Popups().size() == 1;
   }, 60)) << postbell.Output();
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (std::chrono::steady_clock::now() < until) {
-    kept = kept && IsClient(Focus(), ow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  kept = KeepsKeyboard(ow, 4) && kept;
   EXPECT_TRUE(kept) << "the focus left the other program";
   EXPECT_TRUE(IsClient(Focus(), ow));
 }
@@ -202,25 +228,10 @@ TEST_F(PopupX11, UnderAWindowManagerChecksAndPopupsLeaveTheKeyboardWithAnotherPr
 // pop-up's appearing beforehand must still leave the keyboard with the
 // other program.
 TEST_F(PopupX11, UnderAWindowManagerReadOnAPopupGivesTheReadWindowTheKeyboard) {
-  std::string why;
-  if (!s_server->StartWindowManager(&why)) GTEST_SKIP() << why;
-  struct StopWm {
-    ~StopWm() { s_server->StopWindowManager(); }
-  } stop_wm;
-  Child other({std::string(PB_TESTS_DIR) + "/pb_x11_dialog_app", "dialog", "-"}, Env());
-  ASSERT_TRUE(other.WaitForLine("ready", 30)) << other.Output();
-  Window ow = 0;
-  ASSERT_TRUE(wait_for([&] { return (ow = pb::x11test::FindByClass(m_dpy, "#32770")) != 0; }));
-
-  std::ofstream(m_root + "/windows/POSTBELL.INI") << "[Post Bell]\nSetup=1\nAlertMinutes=1 sec\n";
-  Child postbell({pb::test::BinDir() + "/postbell"}, Env());
-  Window main = 0;
-  ASSERT_TRUE(wait_for([&] {
-    main = pb::x11test::FindByClass(m_dpy, "Postbell");
-    return main != 0 && IsClient(Focus(), main);
-  })) << postbell.Output();
-  ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(ow)}).status, 0);
-  ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), ow); }));
+  ASSERT_NO_FATAL_FAILURE(StartWithTheUserElsewhere());
+  if (IsSkipped()) return;
+  Child& postbell = *m_postbell;
+  Window ow = m_ow, main = m_main;
 
   AddMessage(1);
   ASSERT_TRUE(wait_for([&] { return Popups().size() == 1; }, 60)) << postbell.Output();
@@ -241,13 +252,7 @@ TEST_F(PopupX11, UnderAWindowManagerReadOnAPopupGivesTheReadWindowTheKeyboard) {
   })) << postbell.Output();
   EXPECT_TRUE(wait_for([&] { return IsClient(Focus(), read); }, 10)) << "the read window never got the keyboard";
   // The manager's own choice after the pop-up went must not undo it.
-  bool kept = true;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
-    kept = kept && IsClient(Focus(), read);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(kept) << "the keyboard left the read window";
+  EXPECT_TRUE(KeepsKeyboard(read, 2)) << "the keyboard left the read window";
   EXPECT_FALSE(IsClient(Focus(), main));
 }
 
