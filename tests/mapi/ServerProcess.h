@@ -152,4 +152,29 @@ class WithSuiteServer : public Base {
   static inline bool ready = false;
 };
 
+// The same for a suite that needs N servers of one kind; `ready` only when
+// every one started.
+template <class Server, int N, class Base>
+class WithSuiteServers : public Base {
+ public:
+  static void SetUpTestSuite() {
+    for (auto& s : servers) {
+      s = new Server;
+      ready = ready && s->prepare() && s->start();
+    }
+  }
+  static void TearDownTestSuite() {
+    for (auto& s : servers) {
+      s->stop();
+      s->remove();
+      delete s;
+      s = nullptr;
+    }
+  }
+
+ protected:
+  static inline Server* servers[N] = {};
+  static inline bool ready = true;
+};
+
 }  // namespace servertest

@@ -24,22 +24,8 @@ using imaptest::DovecotServer;
 
 namespace {
 
-class PostbellMultiStore : public ::testing::Test {
+class PostbellMultiStore : public servertest::WithSuiteServers<DovecotServer, 2, ::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    for (auto& s : servers) {
-      s = new DovecotServer;
-      ready = ready && s->prepare() && s->start();
-    }
-  }
-  static void TearDownTestSuite() {
-    for (auto& s : servers) {
-      s->stop();
-      s->remove();
-      delete s;
-      s = nullptr;
-    }
-  }
   void TearDown() override { pb::test::KillAndReap(&postbell_); }
 
   static void Deliver(int server, int n) {
@@ -63,8 +49,6 @@ class PostbellMultiStore : public ::testing::Test {
     fs::rename(from, md / "cur" / (name + ":2,S"));
   }
 
-  static inline DovecotServer* servers[2] = {nullptr, nullptr};
-  static inline bool ready = true;
   pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{170, "postbell on three stores"};
   pb::test::Process postbell_;

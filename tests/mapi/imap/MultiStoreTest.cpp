@@ -14,22 +14,8 @@ namespace {
 
 using imaptest::DovecotServer;
 
-class MultiStore : public MaildirWorld {
+class MultiStore : public servertest::WithSuiteServers<DovecotServer, 2, MaildirWorld> {
  protected:
-  static void SetUpTestSuite() {
-    for (auto& s : servers) {
-      s = new DovecotServer;
-      ready = ready && s->prepare() && s->start();
-    }
-  }
-  static void TearDownTestSuite() {
-    for (auto& s : servers) {
-      s->stop();
-      s->remove();
-      delete s;
-      s = nullptr;
-    }
-  }
 
   void SetUp() override {
     MaildirWorld::SetUp();
@@ -94,8 +80,6 @@ class MultiStore : public MaildirWorld {
     return out;
   }
 
-  static inline DovecotServer* servers[2] = {nullptr, nullptr};
-  static inline bool ready = true;
   static inline int next_user = 1;
   int user = 0;
 };
