@@ -6,8 +6,8 @@
 //   BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 //     ON_WM_CREATE()
 //     ON_WM_TIMER()
-//     ON_COMMAND(32774, OnConfiguration)
-//     ON_UPDATE_COMMAND_UI(32780, OnUpdateBeep)
+//     ON_COMMAND(ID_OPTIONS_CONFIGURATION, OnConfiguration)
+//     ON_UPDATE_COMMAND_UI(ID_OPTIONS_BEEP, OnUpdateBeep)
 //     ON_MESSAGE(WM_USER + 2, OnShowAgain)
 //   END_MESSAGE_MAP()
 //
