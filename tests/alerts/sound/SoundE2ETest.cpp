@@ -17,6 +17,8 @@
 #include "e2e_support.h"
 #include "sound_sink.h"
 #include "test_support.h"
+#include "win/commdlg.h"
+#include "win/winuser.h"
 
 namespace fs = std::filesystem;
 using pb::test::Process;
@@ -24,12 +26,12 @@ using namespace sndtest;
 
 namespace {
 
-constexpr const char* kFileName = "1152";  // edt1 of the open-file dialog
-constexpr const char* kCancel = "2";
-constexpr const char* kCheckNow = "800";
-constexpr const char* kSoundFileCmd = "32778";
-constexpr const char* kBeepCmd = "32780";
-constexpr int kSoundFileItem = 32778, kBeepItem = 32780;
+const std::string kFileName = std::to_string(edt1);  // the open-file dialog's name field
+const std::string kCancel = std::to_string(IDCANCEL);
+const std::string kCheckNow = std::to_string(ID_CHECK_NOW);
+const std::string kSoundFileCmd = std::to_string(ID_OPTIONS_SOUND_FILE);
+const std::string kBeepCmd = std::to_string(ID_OPTIONS_BEEP);
+constexpr int kSoundFileItem = ID_OPTIONS_SOUND_FILE, kBeepItem = ID_OPTIONS_BEEP;
 
 struct MenuItem {
   bool enabled = false, checked = false;

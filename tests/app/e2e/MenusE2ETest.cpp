@@ -126,10 +126,11 @@ class MenusE2E : public e2e::DesktopTest {
   pb::test::Watchdog watchdog_{280, "menus end-to-end test"};
 };
 
-// Menu ids, as resources/resource.h names them.
-constexpr int kConfiguration = 32774, kSetup = 32775, kAlertTime = 32776, kLogin = 32777, kPopup = 32779,
-              kPopupDetails = 32781, kAlwaysOnTop = 32782;
-constexpr int kSaveIconPos = 881, kAutoIconPos = 882;
+// Menu ids, short names for those of resources/resource.h.
+constexpr int kConfiguration = ID_OPTIONS_CONFIGURATION, kSetup = ID_OPTIONS_SETUP,
+              kAlertTime = ID_OPTIONS_ALERT_TIME, kLogin = ID_OPTIONS_LOGIN, kPopup = ID_OPTIONS_POPUP,
+              kPopupDetails = ID_OPTIONS_POPUP_DETAILS, kAlwaysOnTop = ID_OPTIONS_ALWAYS_ON_TOP;
+constexpr int kSaveIconPos = IDM_SAVE_ICON_POS, kAutoIconPos = IDM_AUTO_ICON_POS;
 constexpr int kTopicPane = 100;
 
 TEST_F(MenusE2E, PopupBoxIsWrittenAtOnceAlwaysOnTopOnlyWhenTheWindowGoes) {

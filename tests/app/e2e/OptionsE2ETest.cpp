@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "win/winuser.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +23,20 @@ using pb::test::Process;
 
 namespace {
 
-// Control ids, as resources/resource.h names them.
-constexpr int kOk = 1, kCancel = 2;
-constexpr int kCfgQuietOnTop = 114, kCfgConfirmExits = 133, kCfgNo = 104, kCfgRemind = 105, kCfgMail = 106,
-              kCfgWait = 107;
-constexpr int kTimeValue = 5051, kTimeMinutes = 128, kTimeSeconds = 129;
-constexpr int kLoginSelf = 1010, kLoginPgm = 1011, kLoginWorkday = 1017, kLoginFrom = 1015, kLoginFromPm = 1023,
-              kLoginTo = 1016, kLoginProfile = 1038, kLoginUseProfile = 1039, kLoginHelp = 1019;
-constexpr int kPsHiLeft = 1006, kPsLowRight = 1009, kPsCount = 1021, kPsStaggered = 1005, kPsSmall = 1025;
-constexpr int kSetupHelp = 1019;
+// Control ids, short names for those of resources/resource.h.
+constexpr int kOk = IDOK, kCancel = IDCANCEL;
+constexpr int kCfgQuietOnTop = IDC_CFG_QUIET_ON_TOP, kCfgConfirmExits = IDC_CFG_CONFIRM_EXITS,
+              kCfgNo = IDC_CFG_DEFAULT_NO, kCfgRemind = IDC_CFG_DEFAULT_REMIND, kCfgMail = IDC_CFG_DEFAULT_MAIL,
+              kCfgWait = IDC_CFG_DEFAULT_WAIT;
+constexpr int kTimeValue = IDC_TIME_VALUE, kTimeMinutes = IDC_TIME_MINUTES, kTimeSeconds = IDC_TIME_SECONDS;
+constexpr int kLoginSelf = IDC_LOGIN_SELF_CHECK, kLoginPgm = IDC_LOGIN_PGM_CHECK,
+              kLoginWorkday = IDC_LOGIN_WORKDAY_ONLY, kLoginFrom = IDC_LOGIN_FROM, kLoginFromPm = IDC_LOGIN_FROM_PM,
+              kLoginTo = IDC_LOGIN_TO, kLoginProfile = IDC_LOGIN_PROFILE, kLoginUseProfile = IDC_LOGIN_USE_PROFILE,
+              kLoginHelp = IDC_LOGIN_HELP;
+constexpr int kPsHiLeft = IDC_PS_HI_LEFT, kPsLowRight = IDC_PS_LOW_RIGHT, kPsCount = IDC_PS_COUNT,
+              kPsStaggered = IDC_PS_STAGGERED, kPsSmall = IDC_PS_SMALL_POPUP;
+constexpr int kSetupHelp = IDC_SETUP_HELP;
+// The help viewer's topic pane, whose text is the topic's heading.
 constexpr int kTopicPane = 100;
 
 class OptionsE2E : public e2e::DesktopTest {
@@ -277,7 +283,7 @@ TEST_F(OptionsE2E, DefaultButtonZeroShowsDoNotRemindAndIsWrittenAs104AndConfirmE
   EXPECT_TRUE(Checked(kConfiguration, kCfgNo));
   EXPECT_TRUE(Checked(kConfiguration, kCfgQuietOnTop));
   EXPECT_FALSE(Checked(kConfiguration, kCfgConfirmExits));
-  EXPECT_EQ(Text(kConfiguration, 1003), "Check1\nunchecked");
+  EXPECT_EQ(Text(kConfiguration, IDC_CFG_USE_TRAY), "Check1\nunchecked");
   Click(kConfiguration, kCfgConfirmExits);
   Click(kConfiguration, kOk);
   ASSERT_TRUE(WaitGone(kConfiguration));

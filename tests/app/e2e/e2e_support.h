@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/resource.h"
 #include "test_support.h"
 
 namespace e2e {
@@ -108,7 +109,7 @@ inline bool WaitScans(const pb::test::Process& p, int n, int seconds = 60) {
 // sent to it before, and that it is past its start phase (there a Check
 // Now only ends the phase, and a new-mail event would wait for the
 // regular interval).
-constexpr int kCheckNow = 800;  // ID_CHECK_NOW in resources/resource.h
+constexpr int kCheckNow = ID_CHECK_NOW;
 
 inline bool CheckNowScans(const pb::test::Process& p, int seconds = 60) {
   for (int i = 0; i < seconds; ++i) {
