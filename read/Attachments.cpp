@@ -66,6 +66,11 @@ void DeleteAttachmentFiles(const CReadDoc& doc) {
   if (msg == nullptr || msg->lpFiles == nullptr) return;
   for (ULONG i = 0; i < msg->nFileCount; ++i) {
     const char* path = msg->lpFiles[i].lpszPathName;
-    if (path && *path) ::unlink(path);
+    if (path == nullptr || *path == '\0' || ::unlink(path) != 0) continue;
+    // The mail library writes each message's files into a folder of their
+    // own; once the last is gone that folder goes too (rmdir leaves a folder
+    // that still holds anything).
+    const char* slash = std::strrchr(path, '/');
+    if (slash != nullptr && slash != path) ::rmdir(std::string(path, slash).c_str());
   }
 }

@@ -24,6 +24,7 @@ int64_t BuildAttachmentMarker(const MapiMessage& msg, ULONG index, std::string* 
 // counts as none, so every marker is shown once and no text is lost.
 std::string PlaceAttachmentMarkers(const MapiMessage& msg);
 
-// Deletes the file of every attachment that names a path; a file that is
-// gone already or cannot be deleted is left alone.
+// Deletes the file of every attachment that names a path, and then its
+// folder when that is left empty; a file that is gone already or cannot be
+// deleted is left alone, and so is a folder that still holds anything.
 void DeleteAttachmentFiles(const CReadDoc& doc);

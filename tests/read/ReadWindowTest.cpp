@@ -359,6 +359,28 @@ TEST_F(ReadWindows, ClosingDeletesTheAttachmentFilesAndNothingElse) {
   EXPECT_EQ(g_full_frees, 1);
 }
 
+TEST_F(ReadWindows, ClosingLeavesNoEmptyAttachmentFolderBehind) {
+  // As the mail library writes them: the files of one message in a folder
+  // of their own. A folder that holds something else stays.
+  fs::create_directory(scratch / "m-1");
+  fs::create_directory(scratch / "m-2");
+  std::string a = MakeFile("m-1/a"), b = MakeFile("m-1/b"), c = MakeFile("m-2/c"), kept = MakeFile("m-2/kept");
+  FullMsg m1, m2;
+  m1.files = {{ULONG(-1), a, ""}, {ULONG(-1), b, ""}};
+  m2.files = {{ULONG(-1), c, ""}};
+  CReadMsg* w1 = ReadFromPopup("id-1", m1);
+  CReadMsg* w2 = ReadFromPopup("id-2", m2);
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  w1->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  w2->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  Pump();
+  EXPECT_FALSE(fs::exists(scratch / "m-1"));
+  EXPECT_FALSE(fs::exists(c));
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(scratch));
+}
+
 TEST_F(ReadWindows, TheMainWindowClosingClosesEveryReadWindowAndDeletesTheirFiles) {
   FullMsg m1, m2;
   std::string a = MakeFile("a"), b = MakeFile("b");
