@@ -8,7 +8,8 @@ namespace mm {
 unsigned CountPlaybackDevices();
 
 // ALSA reports its errors on stderr unless told otherwise; the library
-// keeps quiet, as a failed call already says what went wrong.
-void SilenceAlsaErrors();
+// keeps quiet, as a failed call already says what went wrong. Loads ALSA
+// first; false when it cannot be loaded.
+bool SilenceAlsaErrors();
 
 }  // namespace mm

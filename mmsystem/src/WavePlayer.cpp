@@ -19,11 +19,11 @@ bool write_frames(snd_pcm_t* pcm, const short* data, sf_count_t frames, int chan
   sf_count_t done = 0;
   while (done < frames) {
     if (cancel.load()) return false;
-    snd_pcm_sframes_t n = snd_pcm_writei(pcm, data + done * channels, snd_pcm_uframes_t(frames - done));
+    snd_pcm_sframes_t n = Alsa()->pcm_writei(pcm, data + done * channels, snd_pcm_uframes_t(frames - done));
     if (n == -EAGAIN) {
-      snd_pcm_wait(pcm, kWaitMs);
+      Alsa()->pcm_wait(pcm, kWaitMs);
     } else if (n < 0) {
-      if (snd_pcm_recover(pcm, int(n), 1) < 0) return false;  // an underrun recovers; others end the play
+      if (Alsa()->pcm_recover(pcm, int(n), 1) < 0) return false;  // an underrun recovers; others end the play
     } else {
       done += n;
     }
@@ -34,13 +34,13 @@ bool write_frames(snd_pcm_t* pcm, const short* data, sf_count_t frames, int chan
 // Lets the output play what it holds; a cut-off drops it instead. The
 // wait is bounded by the buffer's length, with room to spare.
 void finish(snd_pcm_t* pcm, bool completed, const std::atomic<bool>& cancel) {
-  if (completed && snd_pcm_drain(pcm) == -EAGAIN) {
+  if (completed && Alsa()->pcm_drain(pcm) == -EAGAIN) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kLatencyUs) * 10;
-    while (snd_pcm_state(pcm) == SND_PCM_STATE_DRAINING && !cancel.load() &&
+    while (Alsa()->pcm_state(pcm) == SND_PCM_STATE_DRAINING && !cancel.load() &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!completed || cancel.load()) snd_pcm_drop(pcm);
+  if (!completed || cancel.load()) Alsa()->pcm_drop(pcm);
 }
 
 void play_to_end(WaveSound& sound, snd_pcm_t* pcm, const std::atomic<bool>& cancel) {
@@ -48,7 +48,7 @@ void play_to_end(WaveSound& sound, snd_pcm_t* pcm, const std::atomic<bool>& canc
   std::vector<short> buf(size_t(kChunkFrames) * channels);
   bool completed = true;
   while (!cancel.load()) {
-    sf_count_t got = sf_readf_short(sound.file.get(), buf.data(), kChunkFrames);
+    sf_count_t got = Sndfile()->readf_short(sound.file.get(), buf.data(), kChunkFrames);
     if (got <= 0) break;
     if (!write_frames(pcm, buf.data(), got, channels, cancel)) {
       completed = false;
@@ -61,12 +61,12 @@ void play_to_end(WaveSound& sound, snd_pcm_t* pcm, const std::atomic<bool>& canc
 }  // namespace
 
 PcmHandle OpenOutput(const SF_INFO& info) {
-  SilenceAlsaErrors();
+  if (!SilenceAlsaErrors()) return nullptr;
   snd_pcm_t* raw = nullptr;
-  if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (Alsa()->pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
   PcmHandle pcm(raw);
   // Resampling allowed: a card that lacks the file's rate still plays it.
-  if (snd_pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(info.channels),
+  if (Alsa()->pcm_set_params(raw, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(info.channels),
                          unsigned(info.samplerate), 1, kLatencyUs) < 0)
     return nullptr;
   return pcm;

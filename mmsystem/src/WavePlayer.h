@@ -2,19 +2,18 @@
 // when the next sound starts or the library is unloaded.
 #pragma once
 
-#include <alsa/asoundlib.h>
-
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "SoundLibs.h"
 #include "WaveSound.h"
 
 namespace mm {
 
 struct PcmCloser {
-  void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+  void operator()(snd_pcm_t* pcm) const { Alsa()->pcm_close(pcm); }  // made only with ALSA loaded
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 

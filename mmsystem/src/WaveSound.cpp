@@ -31,10 +31,10 @@ bool wave_is_cut_short(SNDFILE* file, const SF_INFO& info) {
   SF_CHUNK_INFO want{};
   std::memcpy(want.id, "data", 4);
   want.id_size = 4;
-  SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(file, &want);
+  SF_CHUNK_ITERATOR* it = Sndfile()->get_chunk_iterator(file, &want);
   if (!it) return true;  // a wave file without its data chunk
   SF_CHUNK_INFO found{};
-  if (sf_get_chunk_size(it, &found) != SF_ERR_NO_ERROR) return true;
+  if (Sndfile()->get_chunk_size(it, &found) != SF_ERR_NO_ERROR) return true;
   sf_count_t present = info.frames * info.channels * bytes;
   return sf_count_t(found.datalen) > present;
 }
@@ -42,7 +42,7 @@ bool wave_is_cut_short(SNDFILE* file, const SF_INFO& info) {
 }  // namespace
 
 std::unique_ptr<WaveSound> OpenWaveSound(const char* path) {
-  if (!path || !path[0]) return nullptr;
+  if (!path || !path[0] || !Sndfile()) return nullptr;
   // Non-blocking, so that a FIFO's open cannot wait for a writer.
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -52,7 +52,7 @@ std::unique_ptr<WaveSound> OpenWaveSound(const char* path) {
     return nullptr;
   }
   auto sound = std::make_unique<WaveSound>();
-  SNDFILE* f = sf_open_fd(fd, SFM_READ, &sound->info, SF_TRUE);
+  SNDFILE* f = Sndfile()->open_fd(fd, SFM_READ, &sound->info, SF_TRUE);
   if (!f) return nullptr;  // sf_open_fd closes the descriptor on failure too
   sound->file.reset(f);
   const SF_INFO& in = sound->info;

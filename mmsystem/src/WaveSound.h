@@ -2,9 +2,9 @@
 // made before anything plays decide whether sndPlaySound may answer TRUE.
 #pragma once
 
-#include <sndfile.h>
-
 #include <memory>
+
+#include "SoundLibs.h"
 
 namespace mm {
 
@@ -13,7 +13,7 @@ namespace mm {
 constexpr double kMaxSoundSeconds = 600.0;
 
 struct SndfileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
+  void operator()(SNDFILE* f) const { Sndfile()->close(f); }  // made only with libsndfile loaded
 };
 
 struct WaveSound {

@@ -245,4 +245,27 @@ TEST_F(MmsystemTest, UnloadingTheLibraryCutsOffTheSoundThatPlays) {
   EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
 }
 
+// Loading mmsystem.dll maps no ALSA: the program loads it at start and
+// most runs never play a sound. The first device count brings ALSA in.
+// Run in a fresh process, since a library once loaded stays loaded.
+TEST(MmsystemLoad, AlsaComesWithTheFirstCountNotWithTheLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto alsa_loaded = [] {
+    void* h = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+  };
+  EXPECT_EXIT(
+      {
+        void* lib = dlopen(PB_BIN_DIR "/mmsystem.dll", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) _exit(10);
+        if (alsa_loaded()) _exit(11);
+        auto count = reinterpret_cast<NumDevsFn>(dlsym(lib, "waveOutGetNumDevs"));
+        if (!count) _exit(12);
+        count();
+        _exit(alsa_loaded() ? 0 : 13);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
