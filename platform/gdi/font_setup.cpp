@@ -20,6 +20,11 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2";
 // is loaded, so a user's extra fonts or fonts.conf rules never change what
 // we draw; FONTCONFIG_FILE is not read because we never load the default
 // configuration.
+//
+// Both looks share this configuration. A crisp context asks for no
+// antialiasing, which Cairo writes into the pattern, and the font edits
+// below apply only to such patterns; a smooth context's patterns keep what
+// its font options asked for (grey antialiasing, slight hinting).
 constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -42,6 +47,7 @@ constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
     <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
   </match>
   <match target="font">
+    <test target="pattern" name="antialias"><bool>false</bool></test>
     <edit name="antialias" mode="assign"><bool>false</bool></edit>
     <edit name="hinting" mode="assign"><bool>true</bool></edit>
     <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
@@ -53,32 +59,53 @@ constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-PangoContext* MakeContext() {
-  FcConfig* config = FcConfigCreate();
-  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfig),
-                                      FcTrue) ||
-      !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(kFontDir))) {
-    std::fprintf(stderr, "postbell: the private font configuration did not load\n");
-  }
-  FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
-  if (!fonts || fonts->nfont == 0)
-    std::fprintf(stderr, "postbell: no Liberation fonts found; text will not show\n");
+// The one font map both looks draw from: the private configuration above,
+// at 96 dpi. Made at first use and kept for the process.
+PangoFontMap* FontMap() {
+  static std::once_flag once;
+  static PangoFontMap* map = nullptr;
+  std::call_once(once, [] {
+    FcConfig* config = FcConfigCreate();
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfig), FcTrue) ||
+        !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(kFontDir))) {
+      std::fprintf(stderr, "postbell: the private font configuration did not load\n");
+    }
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
+    if (!fonts || fonts->nfont == 0)
+      std::fprintf(stderr, "postbell: no Liberation fonts found; text will not show\n");
+    // A Pango font map starts FcInit on a thread of its own, which loads the
+    // machine's whole configuration (every conf.d rule, every system font)
+    // unless a current configuration exists; ours is made current first, so
+    // that FcInit finds it and loads nothing, and any other fontconfig user
+    // in the process sees only these fonts too.
+    if (!FcConfigSetCurrent(config))
+      std::fprintf(stderr, "postbell: the private font configuration could not be made current\n");
+    map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    FcConfigDestroy(config);  // the font map keeps its own reference
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
+  });
+  return map;
+}
 
-  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-  FcConfigDestroy(config);  // the font map keeps its own reference
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
-
-  PangoContext* context = pango_font_map_create_context(map);
-  g_object_unref(map);  // the context keeps the map alive
+PangoContext* MakeContext(TextLook look) {
+  PangoContext* context = pango_font_map_create_context(FontMap());
   pango_cairo_context_set_resolution(context, 96.0);
-  // Crisp, fully hinted glyphs on whole-pixel advances: the look of the
-  // original platform's screen fonts, and the same pixels in every run.
   cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  if (look == TextLook::Crisp) {
+    // Crisp, fully hinted glyphs on whole-pixel advances: the look of the
+    // original platform's screen fonts, and the same pixels in every run.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  } else {
+    // Softer glyphs for the window core's own text, as it has always
+    // looked; advances stay whole pixels.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  }
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context, TRUE);
@@ -110,11 +137,12 @@ constexpr FaceRow kFaces[] = {
 
 }  // namespace
 
-PangoContext* FontContext() {
-  static std::once_flag once;
-  static PangoContext* context = nullptr;
-  std::call_once(once, [] { context = MakeContext(); });
-  return context;
+PangoContext* FontContext(TextLook look) {
+  static std::once_flag once[2];
+  static PangoContext* contexts[2] = {nullptr, nullptr};
+  int i = look == TextLook::Crisp ? 0 : 1;
+  std::call_once(once[i], [&] { contexts[i] = MakeContext(look); });
+  return contexts[i];
 }
 
 std::string FamilyForFace(const char* face_name, int pitch_and_family) {

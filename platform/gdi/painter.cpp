@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "gdi/font_setup.h"
 #include "gdi/gdi_internal.h"
 
 namespace plat::gdi {
@@ -35,21 +36,25 @@ void path(cairo_t* cr, const POINT* points, int count) {
   for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
 }
 
-PangoLayout* make_layout(cairo_t* cr, unsigned style) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoContext* ctx = pango_layout_get_context(layout);
-  pango_cairo_context_set_resolution(ctx, 96);
-  cairo_font_options_t* opts = cairo_font_options_create();
-  cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(ctx, opts);
-  cairo_font_options_destroy(opts);
-  pango_layout_context_changed(layout);
-  PangoFontDescription* fd = pango_font_description_from_string(UiFontDescription());
-  if (style & kUiTextBold) pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
-  pango_layout_set_font_description(layout, fd);
-  pango_font_description_free(fd);
+// The layouts of the window core's text, one for the plain and one for the
+// bold system font, made once in the smooth look and reused by every call
+// (the window core draws from one thread). Each use sets everything a
+// previous one may have changed: text, attributes, width and alignment.
+PangoLayout* ui_layout(unsigned style) {
+  static PangoLayout* layouts[2] = {nullptr, nullptr};
+  bool bold = style & kUiTextBold;
+  PangoLayout*& layout = layouts[bold ? 1 : 0];
+  if (!layout) {
+    layout = pango_layout_new(FontContext(TextLook::Smooth));
+    PangoFontDescription* fd = pango_font_description_from_string(UiFontDescription());
+    if (bold) pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
+  }
+  pango_layout_set_attributes(layout, nullptr);
+  pango_layout_set_width(layout, -1);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   return layout;
 }
 
@@ -78,12 +83,6 @@ void set_text(PangoLayout* layout, const std::string& text, unsigned style) {
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
-}
-
-cairo_t* measure_cr() {
-  static cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-  static cairo_t* cr = cairo_create(s);
-  return cr;
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color,
   if (!cr) return;
   bool wrap = style & kUiTextWrap, centre = style & kUiTextCentre;
   int width = r.right - r.left, height = r.bottom - r.top;
-  PangoLayout* layout = make_layout(cr, style);
+  PangoLayout* layout = ui_layout(style);
   set_text(layout, text, style);
   if (wrap) {
     pango_layout_set_width(layout, width * PANGO_SCALE);
@@ -163,7 +162,6 @@ void PaintUiText(HDC dc, const std::string& text, const RECT& r, COLORREF color,
   SetSourceColor(cr, color);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
 }
 
 int UiTextWidth(const std::string& text, unsigned style) {
@@ -173,23 +171,21 @@ int UiTextWidth(const std::string& text, unsigned style) {
   std::string key = std::string(style & kUiTextBold ? "b" : "n") + (style & kUiTextMnemonic ? "m" : "p") + text;
   if (auto it = known.find(key); it != known.end()) return it->second;
   if (known.size() > 4096) known.clear();
-  PangoLayout* layout = make_layout(measure_cr(), style);
+  PangoLayout* layout = ui_layout(style);
   set_text(layout, text, style);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout, &w, &h);
-  g_object_unref(layout);
   known[key] = w;
   return w;
 }
 
 int UiTextHeight(const std::string& text, int width, unsigned style) {
-  PangoLayout* layout = make_layout(measure_cr(), style);
+  PangoLayout* layout = ui_layout(style);
   set_text(layout, text.empty() ? " " : text, style & ~kUiTextMnemonic);
   pango_layout_set_width(layout, width * PANGO_SCALE);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout, &w, &h);
-  g_object_unref(layout);
   return h;
 }
 

@@ -5,10 +5,11 @@
 // coordinates and inside its clip; none of it uses the DC's pen, brush,
 // font, colours or raster op, which stay as they were.
 //
-// The text here is not DrawText's: it is laid out by Pango in the system
-// font with grey antialiasing and slight hinting, wraps at word or
-// character boundaries and underlines the mnemonic itself, as the window
-// core has always shown captions, menus and icon titles.
+// The text here is not DrawText's: it comes from the same private fonts
+// (font_setup.h) in their smooth look, grey antialiasing and slight hinting,
+// wraps at word or character boundaries and underlines the mnemonic
+// itself, as the window core has always shown captions, menus and icon
+// titles.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gdi/font_setup.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/painter.h"
 
@@ -15,9 +16,7 @@ void rgb(cairo_t* cr, int r, int g, int b) { SetSourceColor(cr, RGB(r, g, b)); }
 
 // A bold serif glyph centred on cx with its baseline at the given height.
 void glyph(cairo_t* cr, const char* text, int size, double cx, double baseline) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_cairo_context_set_resolution(pango_layout_get_context(layout), 96);
-  pango_layout_context_changed(layout);
+  PangoLayout* layout = pango_layout_new(FontContext(TextLook::Smooth));
   PangoFontDescription* fd = pango_font_description_from_string("Liberation Serif Bold");
   pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, fd);

@@ -12,6 +12,7 @@
 
 #include "canvas.h"
 #include "gdi/look3d.h"
+#include "gdi/painter.h"
 #include "test_support.h"
 
 namespace pb::gdi_test {
@@ -20,7 +21,8 @@ namespace {
 constexpr int kWidth = 320, kHeight = 200;
 
 // A bit of everything that reaches the screen: the dialog font, the system
-// font, a wrapped body, 3-D pieces, lines.
+// font, a wrapped body, 3-D pieces, lines, and the window core's own text
+// (a caption and a menu item).
 void DrawScene(Canvas& canvas) {
   HDC dc = canvas.dc();
   FillRect(dc, Rc({0, 0, kWidth, kHeight}), GetSysColorBrush(COLOR_BTNFACE));
@@ -49,6 +51,10 @@ void DrawScene(Canvas& canvas) {
   DrawText(dc, "You Have Mail", -1, &caption, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   MoveToEx(dc, 4, 190, nullptr);
   LineTo(dc, 300, 180);
+  plat::gdi::PaintFill(dc, {204, 90, 316, 108}, RGB(0, 0, 128));
+  plat::gdi::PaintUiText(dc, "Postbell - 3 Unread", {204, 90, 316, 108}, RGB(255, 255, 255),
+                         plat::gdi::kUiTextBold | plat::gdi::kUiTextCentre);
+  plat::gdi::PaintUiText(dc, "Save Icon &Posn", {204, 112, 316, 130}, RGB(0, 0, 0), plat::gdi::kUiTextMnemonic);
   SelectObject(dc, old);
   DeleteObject(dialog);
 }
@@ -68,6 +74,7 @@ TEST(GdiRender, TwoRendersAreByteIdentical) {
   // And the scene is not blank: text went through.
   EXPECT_GT(first.count(RGB(0, 0, 255), 0, 0, 100, 20), 20);
   EXPECT_GT(first.count(kWhite, 0, 150, kWidth, 170), 50);
+  EXPECT_GT(first.count(kWhite, 204, 90, 316, 108), 20);
 }
 
 // Run by the test below in a child process with hostile font settings.
