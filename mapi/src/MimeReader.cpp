@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "HtmlText.h"
 #include "LineEnds.h"
@@ -141,6 +142,74 @@ MessageEnvelope envelope_of(GMimeMessage* msg) {
   return env;
 }
 
+// One field of a plain header block: its name and its value as written
+// (after the colon, folds included, line ends as LF).
+struct PlainField {
+  std::string_view name;
+  std::string value;
+};
+
+// The fields of a header block that holds nothing but plain fields: each
+// line a field ("Name:" with a name of printable ASCII) or a fold of the
+// one before, every byte 7-bit text, up to the first empty line or the
+// end. False for anything else (8-bit bytes, NUL, a line that is neither,
+// an mbox "From " line), which is left to GMime's parser.
+bool split_plain_fields(const std::string& block, std::vector<PlainField>* out) {
+  out->clear();
+  size_t pos = 0;
+  while (pos < block.size()) {
+    size_t eol = block.find('\n', pos);
+    size_t next = eol == std::string::npos ? block.size() : eol + 1;
+    size_t end = eol == std::string::npos ? block.size() : eol;
+    if (end > pos && block[end - 1] == '\r') --end;
+    if (end == pos) return true;  // the empty line that ends the headers
+    for (size_t i = pos; i < end; ++i) {
+      unsigned char c = static_cast<unsigned char>(block[i]);
+      if (c >= 0x80 || (c < 0x20 && c != '\t') || c == 0x7f) return false;
+    }
+    std::string_view line(block.data() + pos, end - pos);
+    if (line[0] == ' ' || line[0] == '\t') {
+      if (out->empty()) return false;
+      out->back().value += '\n';
+      out->back().value += line;
+    } else {
+      size_t colon = line.find(':');
+      if (colon == std::string_view::npos || colon == 0) return false;
+      for (size_t i = 0; i < colon; ++i)
+        if (line[i] <= ' ') return false;
+      out->push_back({line.substr(0, colon), std::string(line.substr(colon + 1))});
+    }
+    pos = next;
+  }
+  return true;
+}
+
+// The header fields an envelope is made of.
+enum EnvelopeField { kFrom, kSender, kTo, kCc, kBcc, kSubject, kDate, kMessageId,
+                     kContentType, kReceiptTo, kSavedType, kEnvelopeFields };
+
+constexpr const char* kEnvelopeFieldNames[kEnvelopeFields] = {
+    "From", "Sender", "To", "Cc", "Bcc", "Subject", "Date", "Message-ID",
+    "Content-Type", "Disposition-Notification-To", kMessageTypeHeader};
+
+int envelope_field_of(std::string_view name) {
+  for (int f = 0; f < kEnvelopeFields; ++f) {
+    const char* want = kEnvelopeFieldNames[f];
+    if (name.size() == strlen(want) && g_ascii_strncasecmp(name.data(), want, name.size()) == 0)
+      return f;
+  }
+  return -1;
+}
+
+// A field's value on one line, as GMime unfolds it (the fields are 7-bit,
+// so there is nothing to make valid).
+std::string unfolded(const std::string& value) {
+  char* u = g_mime_utils_header_unfold(value.c_str());
+  std::string out(u != nullptr ? u : "");
+  g_free(u);
+  return out;
+}
+
 std::string part_bytes(GMimePart* part) {
   GMimeDataWrapper* w = g_mime_part_get_content(part);
   if (w == nullptr) return {};
@@ -273,15 +342,76 @@ void mime_init() {
 std::string message_type_of(const std::string& headers) {
   // Most mail is ordinary: without either marker somewhere in the header
   // text there is nothing for the parser to find.
-  auto has = [&](const char* needle) {
-    return std::search(headers.begin(), headers.end(), needle, needle + strlen(needle),
-                       [](char a, char b) { return g_ascii_tolower(a) == g_ascii_tolower(b); }) != headers.end();
+  auto has = [&](std::string_view needle) {
+    char lower = g_ascii_tolower(needle[0]), upper = g_ascii_toupper(needle[0]);
+    for (size_t i = 0; i + needle.size() <= headers.size(); ++i) {
+      char c = headers[i];
+      if ((c == lower || c == upper) &&
+          g_ascii_strncasecmp(headers.data() + i, needle.data(), needle.size()) == 0)
+        return true;
+    }
+    return false;
   };
   if (!has(kMessageTypeHeader) && !has("multipart/report")) return PB_MAPI_TYPE_NOTE;
   mime_init();
   GRef<GMimeMessage> msg(construct(headers));
   if (msg.p == nullptr) return PB_MAPI_TYPE_NOTE;
   return type_from_message(msg.p);
+}
+
+bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
+  std::vector<PlainField> fields;
+  if (!split_plain_fields(headers, &fields)) return false;
+  const std::string* value[kEnvelopeFields] = {};
+  for (const PlainField& f : fields) {
+    int which = envelope_field_of(f.name);
+    if (which < 0) continue;
+    // A field given twice is combined by the parser's own rules.
+    if (value[which] != nullptr) return false;
+    value[which] = &f.value;
+  }
+  // A saved message type, and the parts of a multipart body, are the
+  // parser's to read.
+  if (value[kSavedType] != nullptr) return false;
+  mime_init();
+  GMimeParserOptions* options = parser_options();
+  if (value[kContentType] != nullptr) {
+    GMimeContentType* ct = g_mime_content_type_parse(options, unfolded(*value[kContentType]).c_str());
+    bool multipart = ct != nullptr && g_mime_content_type_is_type(ct, "multipart", "*");
+    if (ct != nullptr) g_object_unref(ct);
+    if (multipart) return false;
+  }
+  auto addresses = [&](int which) -> InternetAddressList* {
+    return value[which] == nullptr ? nullptr : internet_address_list_parse(options, unfolded(*value[which]).c_str());
+  };
+  MessageEnvelope env;
+  env.message_type = PB_MAPI_TYPE_NOTE;
+  if (value[kSubject] != nullptr)
+    env.subject = owned_utf8(g_mime_utils_header_decode_text(options, unfolded(*value[kSubject]).c_str()));
+  for (int which : {kFrom, kSender}) {
+    if (env.has_from) break;
+    InternetAddressList* list = addresses(which);
+    env.has_from = first_mailbox(list, &env.from);
+    if (list != nullptr) g_object_unref(list);
+  }
+  const std::pair<int, RecipClass> classes[] = {
+      {kTo, RecipClass::To}, {kCc, RecipClass::Cc}, {kBcc, RecipClass::Bcc}};
+  for (const auto& [which, cls] : classes) {
+    InternetAddressList* list = addresses(which);
+    add_recipients(list, cls, &env.recipients);
+    if (list != nullptr) g_object_unref(list);
+  }
+  env.receipt_requested = value[kReceiptTo] != nullptr;
+  if (value[kDate] != nullptr) {
+    if (GDateTime* d = g_mime_utils_header_decode_date(unfolded(*value[kDate]).c_str())) {
+      env.date_sent = g_date_time_to_unix(d);
+      g_date_time_unref(d);
+    }
+  }
+  if (value[kMessageId] != nullptr)
+    env.conversation_id = owned_utf8(g_mime_utils_decode_message_id(unfolded(*value[kMessageId]).c_str()));
+  *out = std::move(env);
+  return true;
 }
 
 std::vector<Address> parse_address_list(const std::string& text) {
@@ -300,6 +430,9 @@ MessageContent parse_message(const std::string& raw, bool headers_only) {
   mime_init();
   MessageContent out;
   out.envelope.message_type = PB_MAPI_TYPE_NOTE;
+  // Most envelopes are plain fields of a message without parts: those are
+  // read field by field, without building the whole message.
+  if (headers_only && quick_envelope(raw, &out.envelope)) return out;
   GRef<GMimeMessage> msg(construct(raw));
   if (msg.p == nullptr) return out;
   out.envelope = envelope_of(msg.p);

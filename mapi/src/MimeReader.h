@@ -26,6 +26,14 @@ std::string message_type_of(const std::string& headers);
 // groups flattened; a part without an address keeps only its name.
 std::vector<Address> parse_address_list(const std::string& text);
 
+// The envelope of a header block read field by field with GMime's
+// field parsers, for a block of plain 7-bit fields (no field of the
+// envelope twice, no saved message type, no multipart body): the same
+// envelope the whole parser gives, at a fraction of its cost. False when
+// the block is not of that kind; then *out is untouched and the whole
+// parser must read it.
+bool quick_envelope(const std::string& headers, MessageEnvelope* out);
+
 // headers_only: raw holds only the header part; no body is looked for.
 MessageContent parse_message(const std::string& raw, bool headers_only);
 
