@@ -215,8 +215,9 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
     if (stable) {
       try {
         Envelope& kept = m_envelopes[id];
-        kept.content = content;
+        kept.content = std::move(content);
         kept.used = true;
+        cached = &kept.content;
       } catch (const std::bad_alloc&) {
         m_envelopes.erase(id);  // without room the envelope is parsed again next time
       }

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <strings.h>
+#include <string_view>
 #include <tuple>
 
 #include "MimeReader.h"
@@ -119,7 +121,7 @@ bool stamp_of(const std::string& dir, FolderStamp* out) {
   return true;
 }
 
-bool is_regular_path(const fs::path& p) {
+bool is_regular_path(const std::string& p) {
   struct stat st;
   return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -127,9 +129,14 @@ bool is_regular_path(const fs::path& p) {
 // Opens a message file for reading: never through a link, never blocking
 // on a FIFO put in its place, and only when it is a regular file. -1 when
 // it cannot be opened or is something else.
-int open_message(const fs::path& p) {
+// *missing (when given) tells that no file of that name is there.
+int open_message(const std::string& p, bool* missing = nullptr) {
+  if (missing != nullptr) *missing = false;
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    if (missing != nullptr) *missing = errno == ENOENT || errno == ENOTDIR;
+    return -1;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -157,19 +164,23 @@ bool write_all(int fd, const std::string& data) {
 
 // Whether the header block's Content-Type is multipart/*.
 bool declares_multipart(const std::string& headers) {
-  std::string lower(headers);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (size_t at = lower.find("content-type:"); at != std::string::npos; at = lower.find("content-type:", at + 1)) {
-    if (at != 0 && lower[at - 1] != '\n') continue;
-    size_t v = lower.find_first_not_of(" \t\r\n", at + 13);
-    return v != std::string::npos && lower.compare(v, 10, "multipart/") == 0;
+  // The first line that starts with the field's name tells.
+  auto starts_with = [&](size_t at, std::string_view word) {
+    return headers.size() - at >= word.size() && strncasecmp(headers.data() + at, word.data(), word.size()) == 0;
+  };
+  for (size_t at = 0; at < headers.size(); at = headers.find('\n', at) + 1) {
+    if (starts_with(at, "content-type:")) {
+      size_t v = headers.find_first_not_of(" \t\r\n", at + 13);
+      return v != std::string::npos && starts_with(v, "multipart/");
+    }
+    if (headers.find('\n', at) == std::string::npos) break;
   }
   return false;
 }
 
-bool read_header_part(const fs::path& path, std::string* out) {
+bool read_header_part(const std::string& path, std::string* out, bool* missing) {
   out->clear();
-  int fd = open_message(path);
+  int fd = open_message(path, missing);
   if (fd < 0) return false;
   // Headers beyond this size are cut: the envelope of such a file is still
   // read, from what came before.
@@ -383,24 +394,35 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
   return true;
 }
 
-const std::string& MaildirStore::type_of(const Item& item) {
+const std::string* MaildirStore::type_of(const Item& item) {
   auto hit = m_types.find(item.id);
-  if (hit != m_types.end()) return hit->second;
+  if (hit != m_types.end()) return &hit->second;
   std::string headers;
   std::string type = PB_MAPI_TYPE_NOTE;
-  if (read_header_part(path_text(item), &headers)) {
+  bool missing = false;
+  if (read_header_part(path_text(item), &headers, &missing)) {
     type = message_type_of(headers);
     // The step that finds this message is mostly followed by its envelope
     // read: that read takes these headers instead of reading them again.
     m_last_headers = {item.id, item.file_name, std::move(headers)};
+  } else if (missing) {
+    return nullptr;
   }
-  return m_types.emplace(item.id, std::move(type)).first->second;
+  return &m_types.emplace(item.id, std::move(type)).first->second;
 }
 
-bool MaildirStore::type_matches(const FindQuery& query, const Item& item) {
-  const std::string& type = type_of(item);
-  if (query.message_type.empty()) return strncasecmp(type.c_str(), "IPC.", 4) != 0;
-  return strcasecmp(type.c_str(), query.message_type.c_str()) == 0;
+MaildirStore::StepCheck MaildirStore::check_step(const FindQuery& query, const Item& item,
+                                                 bool look) {
+  // A message whose type is still to be learnt is looked at by reading its
+  // header; the others need a look of their own.
+  if (look && m_types.count(item.id) != 0 && ::access(path_text(item).c_str(), F_OK) != 0)
+    return StepCheck::Gone;
+  const std::string* type = type_of(item);
+  if (type == nullptr) return StepCheck::Gone;
+  bool matches = query.message_type.empty()
+                     ? strncasecmp(type->c_str(), "IPC.", 4) != 0
+                     : strcasecmp(type->c_str(), query.message_type.c_str()) == 0;
+  return matches ? StepCheck::Matches : StepCheck::Other;
 }
 
 uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed_id,
@@ -446,14 +468,16 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
           m_walk.begin());
     }
     for (size_t i = start; i < m_walk.size(); ++i) {
-      // A listing kept from an earlier walk is looked at like a later step
-      // of a walk: a file gone since makes a new listing.
-      if (reused && ::access(path_text(m_walk[i]).c_str(), F_OK) != 0) {
+      // A file gone since the listing makes a new listing. A listing kept
+      // from an earlier walk is looked at like a later step of a walk; one
+      // just made has seen the files it names.
+      StepCheck check = check_step(query, m_walk[i], reused);
+      if (check == StepCheck::Gone) {
         m_listing.valid = false;
         m_walk_valid = false;
         return find_next(query, seed_id, out);
       }
-      if (!type_matches(query, m_walk[i])) continue;
+      if (check != StepCheck::Matches) continue;
       *out = m_walk[i].id;
       m_stepped_id = *out;
       return SUCCESS_SUCCESS;
@@ -470,12 +494,13 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     const Item& item = m_walk[i];
     // The file may have been read, renamed or deleted since the listing
     // (by us or by the user's mail client): then list again.
-    if (::access(path_text(item).c_str(), F_OK) != 0) {
+    StepCheck check = check_step(query, item, true);
+    if (check == StepCheck::Gone) {
       m_walk_valid = false;
       m_listing.valid = false;
       return find_next(query, seed_id, out);
     }
-    if (!type_matches(query, item)) continue;
+    if (check != StepCheck::Matches) continue;
     *out = item.id;
     m_stepped_id = *out;
     return SUCCESS_SUCCESS;
@@ -497,7 +522,7 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
                                 StoreEntry* entry) {
   Item item;
   if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
-  fs::path p = item.path(m_options.root);
+  std::string p = path_text(item);
   // A multipart message's envelope is read whole (up to a bound), so that
   // the reader can count its files from the MIME structure.
   if (part == ReadPart::HeadersOnly) {
@@ -511,7 +536,8 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
     }
     std::error_code ec;
     constexpr uintmax_t kMaxStructureRead = 16u << 20;
-    if (declares_multipart(*raw) && fs::file_size(p, ec) <= kMaxStructureRead && !ec) part = ReadPart::Whole;
+    if (declares_multipart(*raw) && fs::file_size(fs::path(p), ec) <= kMaxStructureRead && !ec)
+      part = ReadPart::Whole;
   }
   if (part == ReadPart::Whole) {
     int fd = open_message(p);

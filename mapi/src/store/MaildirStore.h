@@ -100,8 +100,13 @@ class MaildirStore : public Store {
   // Finds the message by identifier, from the last listing when its file
   // is still there, else by listing again.
   bool locate(const std::string& id, Item* item);
-  const std::string& type_of(const Item& item);
-  bool type_matches(const FindQuery& query, const Item& item);
+  // The message's type, learnt once from its header; null when its file
+  // has gone.
+  const std::string* type_of(const Item& item);
+  // Whether a step may give the message. look: the file is looked at
+  // even when its type is known (it may have gone since the listing).
+  enum class StepCheck { Matches, Other, Gone };
+  StepCheck check_step(const FindQuery& query, const Item& item, bool look);
   std::string make_unique_name();
   uint32_t write_new_file(const std::filesystem::path& folder, const std::string& raw,
                           bool unread, std::string* unique);
@@ -130,7 +135,8 @@ class MaildirStore : public Store {
 };
 
 // Reads the header part of a message file: everything up to and including
-// the first empty line (or the whole file when it has none).
-bool read_header_part(const std::filesystem::path& path, std::string* out);
+// the first empty line (or the whole file when it has none). When it fails,
+// *missing (when given) tells that no file of that name is there.
+bool read_header_part(const std::string& path, std::string* out, bool* missing = nullptr);
 
 }  // namespace pbmapi
