@@ -1,5 +1,8 @@
 // The check cycle: timer phases and interval, scans, the table kept in
-// step, pop-up hand-over and limits, the audio alert, the caption.
+// step, pop-up hand-over and limits, the audio alert, the caption. It runs
+// in the program's main window: timer 1 ticks for real on the virtual
+// clock, Check Now is the menu command, and what the cycle does shows in
+// the caption, the pop-ups, the focus and the desktop's echo lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,34 +12,66 @@
 #include <vector>
 
 #include "CycleFixture.h"
+#include "alerts/PopupPlacement.h"
 #include "win/windows.h"
 
 namespace {
 
 class CycleTest : public CycleFixture {
  protected:
-  // What main-window creation does at its end: log on, force the first
-  // check and post its tick.
+  // The start-up: the main window's creation logs on, forces the first
+  // check and posts its tick, which the main loop then dispatches.
   void Start() {
-    ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
-    bCheckNow = 1;
-    nTicksSinceCheck = AppSettings.nCheckTicks;
-    PostMessage(hMainWnd, WM_TIMER, 0, 0);
-    fake::RunQueue();
+    OpenMainWindow();
+    ASSERT_EQ(bLoggedOn, 1);
+    Pump();
+    last_tick_ms_ = GetTickCount();
   }
-  // A tick of timer 1 after `seconds` of wall-clock time.
-  void Tick(int seconds, UINT id = kCheckTimerId) {
-    AdvanceWall(seconds);
-    PostMessage(hMainWnd, WM_TIMER, id, 0);
-    fake::RunQueue();
+  // The next tick of timer 1, with the wall clock `seconds` after the
+  // previous tick's. The time between the two ticks of timer 1 is kept in
+  // tick_gap_ms_.
+  void Tick(int seconds) {
+    wall_s_ += seconds;
+    MSG m;
+    for (int guard = 0; guard < 100000; ++guard) {
+      if (GetMessage(&m, nullptr, 0, 0) <= 0) break;
+      bool check_tick = m.message == WM_TIMER && m.hwnd == hMainWnd && m.wParam == kCheckTimerId;
+      if (check_tick) {
+        DWORD now = GetTickCount();
+        tick_gap_ms_ = now - last_tick_ms_;
+        last_tick_ms_ = now;
+        pb::headless::SetWallClock(wall_s_ * 1000);
+      }
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      if (check_tick) {
+        Pump();  // what the check posted
+        return;
+      }
+    }
+    ADD_FAILURE() << "timer 1 did not tick";
   }
+  // The menu command, handled before this returns.
+  static void CheckNow() { SendMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0); }
   static int Scans() { return fake::S().full_scans; }
-  static std::string Caption() { return fake::Caption(hMainWnd); }
+  // A caption no check writes, to see that none was written.
+  static constexpr char kMarker[] = "(caption untouched)";
+  static void MarkCaption() { SetWindowText(hMainWnd, kMarker); }
   static void AddThree() {
     fake::AddMessage("id-1", "Ann", "One");
     fake::AddMessage("id-2", "Bob", "Two");
     fake::AddMessage("id-3", "Cy", "Three");
   }
+  static POINT Origin(HWND pop, int slot) {
+    RECT r{};
+    GetWindowRect(pop, &r);
+    PopupPlaceInput in{nScreenWidth, nScreenHeight, nCaptionHeight, nSizeBoxWidth, r.right - r.left,
+                       r.bottom - r.top, AppSettings.PopCount, slot, AppSettings.PopLocn, AppSettings.PopStagger};
+    return PopupOrigin(in);
+  }
+
+  DWORD last_tick_ms_ = 0;
+  DWORD tick_gap_ms_ = 0;
 };
 
 TEST_F(CycleTest, FirstCheckOnThePostedTickNoneAtFiveSecondsThenByWallClock) {
@@ -44,12 +79,11 @@ TEST_F(CycleTest, FirstCheckOnThePostedTickNoneAtFiveSecondsThenByWallClock) {
   Start();
   EXPECT_EQ(Scans(), 1);
   EXPECT_EQ(nTimerPhase, 1);
-  EXPECT_EQ(fake::U().timers[kCheckTimerId], kStartPhaseMs);
 
   Tick(5);
+  EXPECT_EQ(tick_gap_ms_, kStartPhaseMs);
   EXPECT_EQ(Scans(), 1);
   EXPECT_EQ(nTimerPhase, 2);
-  EXPECT_EQ(fake::U().timers[kCheckTimerId], kMinutesModeMs);
 
   // Then a check on the first 30-second tick at which the whole 30-second
   // steps since the last check reach four.
@@ -68,6 +102,7 @@ TEST_F(CycleTest, FirstCheckOnThePostedTickNoneAtFiveSecondsThenByWallClock) {
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     Tick(steps[i].seconds);
+    EXPECT_EQ(tick_gap_ms_, kMinutesModeMs) << "step " << i;
     EXPECT_EQ(Scans(), steps[i].scans) << "step " << i;
   }
 }
@@ -78,16 +113,18 @@ TEST_F(CycleTest, SecondsModeChecksOnEveryTick) {
   AppSettings.nCheckTicks = 1;
   Start();
   Tick(5);
-  EXPECT_EQ(fake::U().timers[kCheckTimerId], 5000u);
   EXPECT_EQ(Scans(), 1);
-  for (int i = 0; i < 3; ++i) Tick(0);  // the wall clock does not matter
+  for (int i = 0; i < 3; ++i) {
+    Tick(0);  // the wall clock does not matter
+    EXPECT_EQ(tick_gap_ms_, 5000u);
+  }
   EXPECT_EQ(Scans(), 4);
 }
 
 TEST_F(CycleTest, CheckNowDuringTheStartPhaseWaitsForTheNextTick) {
   Start();
   PostMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0);
-  fake::RunQueue();
+  Pump();
   EXPECT_EQ(Scans(), 1);
   EXPECT_EQ(bCheckNow, 1);
   EXPECT_EQ(nTimerPhase, 2);
@@ -95,7 +132,7 @@ TEST_F(CycleTest, CheckNowDuringTheStartPhaseWaitsForTheNextTick) {
   EXPECT_EQ(Scans(), 2);
   // In the regular phase it checks at once.
   fake::AddMessage("id-9", "Dee", "New");
-  OnCheckNow();
+  CheckNow();
   EXPECT_EQ(Scans(), 3);
   EXPECT_EQ(Caption(), "Postbell - 1 Unread");
 }
@@ -105,33 +142,37 @@ TEST_F(CycleTest, ScanCountsTracksAndForgetsMessages) {
   Start();
   EXPECT_EQ(Caption(), "Postbell - 3 Unread");
   EXPECT_EQ(nMsgCount, 3);
-  EXPECT_EQ(CPopupDlg::LiveCount(), 3);
+  EXPECT_EQ(LivePopupCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(IsWindowVisible(Popup(i))) << i;
   EXPECT_EQ(fake::S().last_read_flags, FLAGS(MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH));
-  EXPECT_EQ(fake::U().flashes_on, 1);
-  EXPECT_EQ(fake::U().flashes_off, 1);
+  // The scan is bracketed by one flash of the main window.
+  EXPECT_EQ(EchoesEndingIn("\" flashes"), 1);
+  EXPECT_EQ(EchoesEndingIn("\" flash ends"), 1);
 
   // Read in the mail program: the next scan removes its record and closes
   // its pop-up; the others keep their records at their new places.
-  HWND other = fake::AddWindow("Notepad", "Notes");
-  fake::U().focus = other;
+  HWND other = AddWindow("Notepad", "Notes");
+  Focus(other);
+  HWND second = Popup(1);
   fake::MarkRead("id-2");
-  OnCheckNow();
+  CheckNow();
   Tick(5);
-  OnCheckNow();
+  CheckNow();
   EXPECT_EQ(Caption(), "Postbell - 2 Unread");
   ASSERT_EQ(nMsgCount, 2);
   EXPECT_STREQ(MsgRecordAt(1)->szMsgId, "id-3");
-  EXPECT_NE(MsgRecordAt(1)->pPopup, nullptr);
-  EXPECT_EQ(CPopupDlg::LiveCount(), 2);
-  EXPECT_EQ(fake::U().focus, other);  // focus elsewhere stays there
+  EXPECT_NE(Popup(1), nullptr);
+  EXPECT_EQ(LivePopupCount(), 2);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(GetFocus(), other);  // focus elsewhere stays there
 
   // An empty store: every record goes, every pop-up closes.
   fake::MarkRead("id-1");
   fake::MarkRead("id-3");
-  OnCheckNow();
+  CheckNow();
   EXPECT_EQ(Caption(), "Postbell");
   EXPECT_EQ(nMsgCount, 0);
-  EXPECT_EQ(CPopupDlg::LiveCount(), 0);
+  EXPECT_EQ(LivePopupCount(), 0);
 }
 
 TEST_F(CycleTest, PopupGetsTheHandOverAndItsSlotOnce) {
@@ -140,32 +181,37 @@ TEST_F(CycleTest, PopupGetsTheHandOverAndItsSlotOnce) {
   fake::S().msgs[0].files = 2;
   fake::AddMessage("id-2", "Bob", "");
   fake::S().msgs[1].to = {"Me", "You"};
-  std::vector<CPopupDlg*> made;
-  static std::vector<CPopupDlg*>* seen;
-  seen = &made;
-  pfnNewPopupDlg = [](HWND parent) {
-    CPopupDlg* p = default_new_popup(parent);
-    seen->push_back(p);
-    return p;
-  };
   Start();
-  ASSERT_EQ(made.size(), 2u);
-  EXPECT_STREQ(made[0]->From(), "Ann");
-  EXPECT_STREQ(made[0]->To(), "Me");
-  EXPECT_EQ(made[0]->Slot(), 1);
-  EXPECT_STREQ(made[1]->Subject(), "");
-  EXPECT_STREQ(made[1]->To(), "");  // two recipients: none named
-  EXPECT_EQ(made[1]->Slot(), 2);
-  EXPECT_EQ(nPopAttachments, 0);
-  char key[kPopKeyReadSize];
-  made[0]->GetMessageKey(key, sizeof key);
-  EXPECT_EQ(FindMsgRecord(key), 0);
+  ASSERT_EQ(LivePopupCount(), 2);
+  HWND first = Popup(0), second = Popup(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ItemText(first, IDC_POP_FROM), "Ann");
+  EXPECT_EQ(Caption(first), "Mail For Me");
+  EXPECT_EQ(ItemText(first, IDC_POP_ATTACH_TEXT), "2 Files Attached");
+  EXPECT_EQ(ItemText(second, IDC_POP_SUBJECT), "");
+  EXPECT_EQ(Caption(second), "You Have Mail");  // two recipients: none named
+  EXPECT_FALSE(ItemShown(second, IDC_POP_ATTACH_TEXT)) << "the first message's files handed on";
+  // Each stands at its own stagger slot.
+  RECT r1{}, r2{};
+  GetWindowRect(first, &r1);
+  GetWindowRect(second, &r2);
+  POINT at1 = Origin(first, 1), at2 = Origin(second, 2);
+  EXPECT_EQ(r1.left, at1.x);
+  EXPECT_EQ(r1.top, at1.y);
+  EXPECT_EQ(r2.left, at2.x);
+  EXPECT_EQ(r2.top, at2.y);
+  EXPECT_NE(r1.left, r2.left);
+  // The pop-up holds its record's key.
+  EXPECT_EQ(FindMsgRecord(ItemText(first, IDC_POP_KEY).c_str()), 0);
   EXPECT_EQ(nNextPopSlot, 3);
   // Still open at the next scan: no second pop-up.
-  OnCheckNow();
+  CheckNow();
   Tick(5);
-  OnCheckNow();
-  EXPECT_EQ(made.size(), 2u);
+  CheckNow();
+  EXPECT_EQ(LivePopupCount(), 2);
+  EXPECT_EQ(Popup(0), first);
+  EXPECT_EQ(Popup(1), second);
 }
 
 struct DeletableCase {
@@ -182,15 +228,9 @@ TEST_P(DeletableTest, DeleteIsOfferedForReceiptsOrWhenAllowed) {
   AppEnv.bExchange = static_cast<int16_t>(c.exchange);
   fake::AddMessage("id-1", "Ann", "One");
   fake::S().msgs[0].type = c.type;
-  static int got;
-  got = -1;
-  pfnNewPopupDlg = [](HWND parent) {
-    CPopupDlg* p = default_new_popup(parent);
-    got = p->Deletable();
-    return p;
-  };
   Start();
-  EXPECT_EQ(got, c.deletable) << c.type;
+  ASSERT_NE(Popup(0), nullptr);
+  EXPECT_EQ(ItemShown(Popup(0), IDC_POP_DELETE), c.deletable != 0) << c.type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DeletableTest, ::testing::Values(
@@ -210,7 +250,8 @@ TEST_F(CycleTest, PopCountLimitsPopupsAndForcesTheNextTickWhenTheMailProgramChec
     AppSettings.AlwaysLogged = always_logged;
     AddThree();
     Start();
-    EXPECT_EQ(CPopupDlg::LiveCount(), 2);
+    EXPECT_EQ(LivePopupCount(), 2);
+    EXPECT_EQ(Popup(2), nullptr);
     EXPECT_EQ(MsgRecordAt(2)->bPopupOpen, 0);
     EXPECT_EQ(bCheckNow, always_logged ? 0 : 1);
     EXPECT_EQ(nNextPopSlot, 1);  // wrapped after the last slot
@@ -222,16 +263,16 @@ TEST_F(CycleTest, IgnoreStartupMsgsQuietsTheStartPhaseButStillSoundsOnce) {
   AppSettings.IgnoreStartupMsgs = 1;
   AddThree();
   Start();
-  EXPECT_EQ(CPopupDlg::LiveCount(), 0);
-  EXPECT_EQ(fake::U().beeps, 1);
+  EXPECT_EQ(LivePopupCount(), 0);
+  EXPECT_EQ(Beeps(), 1);
   for (int i = 0; i < nMsgCount; ++i) EXPECT_EQ(MsgRecordAt(i)->bSuppressed, 1);
   // Later new mail is announced; the quieted messages stay quiet.
   Tick(5);
   fake::AddMessage("id-4", "Dee", "Four");
-  OnCheckNow();
-  EXPECT_EQ(CPopupDlg::LiveCount(), 1);
-  EXPECT_NE(MsgRecordAt(3)->pPopup, nullptr);
-  EXPECT_EQ(fake::U().beeps, 2);
+  CheckNow();
+  EXPECT_EQ(LivePopupCount(), 1);
+  EXPECT_NE(Popup(3), nullptr);
+  EXPECT_EQ(Beeps(), 2);
 }
 
 TEST_F(CycleTest, AudioAlertSoundsOncePerScanAndOncePerMessageWithChimeOnce) {
@@ -246,12 +287,12 @@ TEST_F(CycleTest, AudioAlertSoundsOncePerScanAndOncePerMessageWithChimeOnce) {
     fake::AddMessage("id-1", "Ann", "One");
     fake::AddMessage("id-2", "Bob", "Two");
     Start();
-    EXPECT_EQ(fake::U().beeps, c.beeps_after_scan[0]);
+    EXPECT_EQ(Beeps(), c.beeps_after_scan[0]);
     Tick(5);
-    OnCheckNow();
-    EXPECT_EQ(fake::U().beeps, c.beeps_after_scan[1]);
-    OnCheckNow();
-    EXPECT_EQ(fake::U().beeps, c.beeps_after_scan[2]);
+    CheckNow();
+    EXPECT_EQ(Beeps(), c.beeps_after_scan[1]);
+    CheckNow();
+    EXPECT_EQ(Beeps(), c.beeps_after_scan[2]);
     TearDown();
   }
 }
@@ -264,7 +305,7 @@ TEST_F(CycleTest, WaveFileFallsBackToTheBeep) {
   lstrcpy(AppSettings.SoundFileName, "chime.wav");
   fake::AddMessage("id-1", "Ann", "One");
   Start();  // no multimedia library
-  EXPECT_EQ(fake::U().beeps, 1);
+  EXPECT_EQ(Beeps(), 1);
   Tick(5);
   pfnSndPlaySound = [](LPCSTR name, UINT flags) -> BOOL {
     EXPECT_STREQ(name, "chime.wav");
@@ -274,14 +315,14 @@ TEST_F(CycleTest, WaveFileFallsBackToTheBeep) {
   };
   for (int a : {1, 0}) {
     answer = a;
-    OnCheckNow();
+    CheckNow();
   }
   EXPECT_EQ(played, 2);
-  EXPECT_EQ(fake::U().beeps, 2);  // only the refused one beeped
-  AppSettings.bSoundFile = 0;     // "0": silent
-  OnCheckNow();
+  EXPECT_EQ(Beeps(), 2);       // only the refused one beeped
+  AppSettings.bSoundFile = 0;  // "0": silent
+  CheckNow();
   EXPECT_EQ(played, 2);
-  EXPECT_EQ(fake::U().beeps, 2);
+  EXPECT_EQ(Beeps(), 2);
 }
 
 TEST_F(CycleTest, FailedScanKeepsRecordsDismissalsAndCaption) {
@@ -307,25 +348,26 @@ TEST_F(CycleTest, FailedScanKeepsRecordsDismissalsAndCaption) {
     Start();
     Tick(5);
     // The user dismissed id-3 for good (Do Not Remind).
-    MsgRecordAt(2)->pPopup->ClosePopup("");
-    MsgRecordAt(2)->bPopupOpen = 0;
-    MsgRecordAt(2)->bSuppressed = 1;
-    ASSERT_EQ(CPopupDlg::LiveCount(), 2);
+    ASSERT_NE(Popup(2), nullptr);
+    Click(Popup(2), IDC_POP_NO);
+    ASSERT_EQ(MsgRecordAt(2)->bSuppressed, 1);
+    ASSERT_EQ(LivePopupCount(), 2);
     fake::S().findnext_script = c.script;
-    OnCheckNow();
+    CheckNow();
     if (c.complete) {
       EXPECT_EQ(Caption(), "Postbell");
       EXPECT_EQ(nMsgCount, 0);
-      EXPECT_EQ(CPopupDlg::LiveCount(), 0);
+      EXPECT_EQ(LivePopupCount(), 0);
     } else {
       EXPECT_EQ(Caption(), "Postbell - 3 Unread");
       ASSERT_EQ(nMsgCount, 3);
       for (int i = 0; i < 3; ++i) EXPECT_EQ(MsgRecordAt(i)->bSeen, 1) << i;
       // The next complete scan finds the dismissal still in force.
-      OnCheckNow();
+      CheckNow();
       EXPECT_EQ(nMsgCount, 3);
       EXPECT_EQ(MsgRecordAt(2)->bSuppressed, 1);
-      EXPECT_EQ(CPopupDlg::LiveCount(), 2);
+      EXPECT_EQ(Popup(2), nullptr);
+      EXPECT_EQ(LivePopupCount(), 2);
     }
     TearDown();
   }
@@ -368,29 +410,31 @@ TEST_F(CycleTest, TimerTickDuringCompactionIsHandledAfterIt) {
   Start();
   Tick(5);
   // Closing a pop-up hands the focus back, and messages run then: a tick of
-  // timer 1 is dispatched in the middle of the compaction.
-  HWND before = fake::AddWindow("Notepad", "Notes");
+  // timer 1 reaches the main window in the middle of the compaction.
+  HWND before = AddWindow("Notepad", "Notes");
   MsgRecordAt(0)->hwndPrevFocus = before;
-  fake::U().focus = nullptr;
+  SetFocus(nullptr);
   fake::MarkRead("id-1");
   fake::MarkRead("id-2");
   int scans_inside = -1;
-  fake::U().on_set_focus = [&] {
-    fake::U().on_set_focus = nullptr;
+  on_focus_ = [&] {
+    on_focus_ = nullptr;
     scans_inside = Scans();
     bCheckNow = 1;  // so that a check, if it started, would scan
-    MSG nested{hMainWnd, WM_TIMER, kCheckTimerId, 0, 0, {0, 0}};
-    DispatchMessage(&nested);
+    SendMessage(hMainWnd, WM_TIMER, kCheckTimerId, 0);
     EXPECT_EQ(Scans(), scans_inside) << "a check started on a half-compacted table";
   };
-  OnCheckNow();
+  CheckNow();
   ASSERT_NE(scans_inside, -1);
   EXPECT_EQ(nMsgCount, 0);
-  EXPECT_EQ(fake::U().focus, before);
-  ASSERT_EQ(fake::U().queue.size(), 1u);  // posted again
-  EXPECT_EQ(fake::U().queue.front().message, UINT(WM_TIMER));
+  EXPECT_EQ(GetFocus(), before);
+  // The tick was posted again.
+  std::vector<MSG> ticks = Take(hMainWnd, WM_TIMER);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0].wParam, WPARAM(kCheckTimerId));
   fake::AddMessage("id-3", "Cy", "Three");
-  fake::RunQueue();
+  DispatchMessage(&ticks[0]);
+  Pump();
   EXPECT_EQ(Scans(), scans_inside + 1);
   EXPECT_EQ(Caption(), "Postbell - 1 Unread");
 }
@@ -398,7 +442,7 @@ TEST_F(CycleTest, TimerTickDuringCompactionIsHandledAfterIt) {
 TEST_F(CycleTest, RelativeCaptionUpdates) {
   struct Case {
     int shown_before, update;
-    const char* caption;
+    const char* caption;  // "" when the caption is not written
     int changed;
   };
   const Case cases[] = {
@@ -410,11 +454,12 @@ TEST_F(CycleTest, RelativeCaptionUpdates) {
       {2, 5, "Postbell - 5 Unread", 1},
       {40000, -1, "Postbell - 39999 Unread", 1},
   };
+  Start();
   for (const Case& c : cases) {
-    fake::U().captions.clear();
+    MarkCaption();
     nShownUnread = c.shown_before;
     EXPECT_EQ(SetUnreadCaption(c.update), c.changed) << c.shown_before << " " << c.update;
-    std::string got = fake::U().captions.empty() ? "" : fake::U().captions.back();
+    std::string got = Caption() == kMarker ? "" : Caption();
     EXPECT_EQ(got, c.caption) << c.shown_before << " " << c.update;
   }
 }
@@ -422,20 +467,22 @@ TEST_F(CycleTest, RelativeCaptionUpdates) {
 TEST_F(CycleTest, PopupsOffFloatsTheMainWindowUntilTheCountIsZero) {
   AppSettings.bPopup = 0;
   AppSettings.AlwaysOnTop = 1;
-  HWND other = fake::AddWindow("Notepad", "Notes");
-  fake::U().focus = other;
   fake::AddMessage("id-1", "Ann", "One");
-  Start();
-  EXPECT_EQ(CPopupDlg::LiveCount(), 0);
-  ASSERT_EQ(fake::U().z_orders.size(), 1u);
-  EXPECT_EQ(fake::U().z_orders[0], HWND_TOPMOST);
-  EXPECT_EQ(fake::U().focus, other);
+  OpenMainWindow();
+  HWND other = AddWindow("Notepad", "Notes");
+  Focus(other);
+  EXPECT_FALSE(GetWindowLong(hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  Pump();  // the first check
+  last_tick_ms_ = GetTickCount();
+  EXPECT_EQ(LivePopupCount(), 0);
+  EXPECT_TRUE(GetWindowLong(hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetFocus(), other);
   fake::MarkRead("id-1");
   Tick(5);
-  OnCheckNow();
-  ASSERT_EQ(fake::U().z_orders.size(), 2u);
-  EXPECT_EQ(fake::U().z_orders[1], HWND_NOTOPMOST);
+  CheckNow();
+  EXPECT_FALSE(GetWindowLong(hMainWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(bOnTopForMail, 0);
+  EXPECT_EQ(GetFocus(), other);
 }
 
 TEST_F(CycleTest, ReducedCheckWhileTheMailProgramWatches) {
@@ -446,9 +493,9 @@ TEST_F(CycleTest, ReducedCheckWhileTheMailProgramWatches) {
   AppEnv.bMailActivation = 1;
   AppSettings.AlwaysLogged = 0;
   for (int i = 0; i < nMsgCount; ++i) MsgRecordAt(i)->bChimed = 1;  // no open, chiming pop-up
-  fake::AddWindow("MS Mail Appframe", "Mail");
+  AddWindow("MS Mail Appframe", "Mail");
   fake::MarkRead("id-1");
-  fake::AddMessage("id-4", "Dee", "Four");  // announced later by command 800, not found now
+  fake::AddMessage("id-4", "Dee", "Four");  // announced later by the mail program's command, not found now
   int scans = Scans();
   Tick(120);
   EXPECT_EQ(Scans(), scans);
@@ -468,12 +515,9 @@ TEST_F(CycleTest, ReducedCheckWhileTheMailProgramWatches) {
 // read and the caption fell to "Postbell" with mail still unread.
 TEST_F(CycleTest, ReducedCheckWithPopupsOffReadsTheIdentifiersTheScanStored) {
   for (int popups : {1, 0}) {
-    ResetMsgTable();
-    ResetCheckCycle();
-    fake::Reset();
-    fake::ResetStore();
+    SCOPED_TRACE(popups);
+    SetUp();
     AppSettings.bPopup = static_cast<int16_t>(popups);
-    AppEnv.bMailActivation = 0;
     AddThree();
     Start();
     Tick(5);
@@ -482,64 +526,101 @@ TEST_F(CycleTest, ReducedCheckWithPopupsOffReadsTheIdentifiersTheScanStored) {
     for (int i = 0; i < nMsgCount; ++i) MsgRecordAt(i)->bChimed = 1;
     AppEnv.bMailActivation = 1;
     AppSettings.AlwaysLogged = 0;
-    fake::AddWindow("MS Mail Appframe", "Mail");
+    AddWindow("MS Mail Appframe", "Mail");
     fake::MarkRead("id-2");
     int scans = Scans();
     Tick(120);
-    EXPECT_EQ(Scans(), scans) << "popups " << popups;
-    EXPECT_EQ(Caption(), "Postbell - 2 Unread") << "popups " << popups;
-    for (int i = 0; i < nMsgCount; ++i)
-      if (MsgRecordAt(i)->pPopup) MsgRecordAt(i)->pPopup->ClosePopup("");
+    EXPECT_EQ(Scans(), scans);
+    EXPECT_EQ(Caption(), "Postbell - 2 Unread");
+    TearDown();
   }
+}
+
+// Records whether the main window was visible at each MAPIFindNext.
+std::vector<bool> g_visible_at_find;
+decltype(MapiFunctions::MAPIFindNext) g_store_find = nullptr;
+void WatchFindNext() {
+  g_visible_at_find.clear();
+  g_store_find = MapiFns.MAPIFindNext;
+  MapiFns.MAPIFindNext = [](LHANDLE s, ULONG_PTR ui, char* type, char* seed, FLAGS f, ULONG r, char* out) -> ULONG {
+    g_visible_at_find.push_back(IsWindowVisible(hMainWnd) != FALSE);
+    return g_store_find(s, ui, type, seed, f, r, out);
+  };
 }
 
 TEST_F(CycleTest, ExchangeHidesTheMainWindowDuringFindNextAndShowsItWithoutActivation) {
   AppEnv.bExchange = 1;
   fake::AddMessage("id-1", "Ann", "One");
-  Start();  // the posted WM_USER + 2 messages run with the queue
+  WatchFindNext();
+  Start();  // the posted shows run with the queue
+  ASSERT_EQ(g_visible_at_find.size(), 2u);
+  EXPECT_FALSE(g_visible_at_find[0]);
+  EXPECT_FALSE(g_visible_at_find[1]);
   EXPECT_TRUE(IsWindowVisible(hMainWnd));
-  ASSERT_GE(fake::U().shows.size(), 2u);
-  EXPECT_EQ(fake::U().shows[0], SW_HIDE);
-  EXPECT_EQ(fake::U().shows.back(), SW_SHOWNOACTIVATE);
-  fake::U().windows[hMainWnd].iconic = true;
-  OnShowAgain();
-  EXPECT_EQ(fake::U().shows.back(), SW_SHOWMINNOACTIVE);
+  // Shown without activation, at its size or as an icon.
+  HWND other = AddWindow("Other", "Other");
+  Focus(other);
+  Tick(5);
+  CheckNow();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(hMainWnd));
+  EXPECT_FALSE(IsIconic(hMainWnd));
+  EXPECT_EQ(GetActiveWindow(), other);
+  ShowWindow(hMainWnd, SW_SHOWMINNOACTIVE);
+  g_visible_at_find.clear();
+  CheckNow();
+  Pump();
+  ASSERT_FALSE(g_visible_at_find.empty());
+  EXPECT_FALSE(g_visible_at_find[0]);
+  EXPECT_TRUE(IsWindowVisible(hMainWnd));
+  EXPECT_TRUE(IsIconic(hMainWnd));
+  EXPECT_EQ(GetActiveWindow(), other);
 }
 
 TEST_F(CycleTest, ExchangeScanNoLongerLeavesTheMainWindowInactiveWhenTheUserWorkedInIt) {
   AppEnv.bExchange = 1;
   fake::AddMessage("id-1", "Ann", "One");
-  HWND other = fake::AddWindow("Other", "Other");
+  Start();
+  HWND other = AddWindow("Other", "Other");
+  HWND third = AddWindow("Third", "Third");
+  enum Meantime { kNone, kAnother };
   struct Case {
-    HWND active_before;      // where the user worked when the scan began
-    HWND activated_meantime; // what the user activated before the show, or null
-    HWND active_after;
+    HWND active_before;  // where the user worked when the scan began
+    Meantime meantime;   // whether the user activated another window before the show
+    HWND active_after;   // null: the one activated meantime
   } cases[] = {
-      {hMainWnd, nullptr, hMainWnd},  // the hide took the activation: it comes back
-      {other, nullptr, other},        // the scan never activates the main window itself
-      {hMainWnd, other, other},       // the user's own choice stands
+      {hMainWnd, kNone, hMainWnd},  // the hide took the activation: it comes back
+      {other, kNone, other},        // the scan never activates the main window itself
+      {hMainWnd, kAnother, nullptr},  // the user's own choice stands
   };
   for (const Case& c : cases) {
-    fake::U().active = c.active_before;
+    Focus(c.active_before);
     szSeedMsgId[0] = '\0';
     FindNextUnread();
     EXPECT_FALSE(IsWindowVisible(hMainWnd));
-    if (c.activated_meantime) SetActiveWindow(c.activated_meantime);
-    fake::RunQueue();
+    HWND expected = c.active_after;
+    if (c.meantime == kAnother) {
+      // One that the window core did not activate itself at the hide.
+      expected = GetActiveWindow() == other ? third : other;
+      Focus(expected);
+    }
+    Pump();
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
-    EXPECT_EQ(GetActiveWindow(), c.active_after);
+    EXPECT_EQ(GetActiveWindow(), expected);
   }
 }
 
 TEST_F(CycleTest, NoCheckWhileSendMailIsUpOrWithoutFindNext) {
   fake::AddMessage("id-1", "Ann", "One");
   bSendMailActive = 1;
-  Start();
+  OpenMainWindow();
+  MarkCaption();
+  Pump();  // the first tick
   EXPECT_EQ(Scans(), 0);
   bSendMailActive = 0;
   MapiFns.MAPIFindNext = nullptr;
-  OnCheckNow();
-  EXPECT_EQ(fake::U().captions.size(), 0u);
+  CheckNow();
+  EXPECT_EQ(Caption(), kMarker);
   EXPECT_EQ(nMsgCount, 0);
 }
 
@@ -552,30 +633,33 @@ TEST_F(CycleTest, SuccessWithoutAnIdentifierEndsTheScanInsteadOfLoopingForEver) 
     out[0] = '\0';
     return ++calls > 1000 ? MAPI_E_NO_MESSAGES : SUCCESS_SUCCESS;
   };
-  Start();
+  OpenMainWindow();
+  MarkCaption();
+  Pump();  // the first check
   EXPECT_EQ(calls, 1);
   // Such a scan never reached the end of the store: it shows no count.
-  EXPECT_TRUE(fake::U().captions.empty());
+  EXPECT_EQ(Caption(), kMarker);
 }
 
 TEST_F(CycleTest, RemindCountdownUnsuppressesAndForcesACheck) {
   fake::AddMessage("id-1", "Ann", "One");
   Start();
   Tick(5);
-  MsgRecord* r = MsgRecordAt(0);
-  r->pPopup->ClosePopup("");  // the Remind action: closed, suppressed, counting down
-  r = MsgRecordAt(0);
-  r->bPopupOpen = 0;
-  r->bSuppressed = 1;
-  r->nRemindTicks = 2;
+  // Remind in one minute: closed, suppressed, two ticks to count down.
+  ASSERT_NE(Popup(0), nullptr);
+  SetDlgItemText(Popup(0), IDC_POP_REMIND_MINUTES, "1");
+  Click(Popup(0), IDC_POP_REMIND);
+  ASSERT_EQ(LivePopupCount(), 0);
+  ASSERT_EQ(MsgRecordAt(0)->nRemindTicks, 2);
   int scans = Scans();
   Tick(1);
   EXPECT_EQ(Scans(), scans);
-  EXPECT_EQ(CPopupDlg::LiveCount(), 0);
+  EXPECT_EQ(LivePopupCount(), 0);
   Tick(1);
   EXPECT_EQ(Scans(), scans + 1);
   EXPECT_EQ(MsgRecordAt(0)->bSuppressed, 0);
-  EXPECT_EQ(CPopupDlg::LiveCount(), 1);  // announced again
+  EXPECT_EQ(LivePopupCount(), 1);  // announced again
+  EXPECT_NE(Popup(0), nullptr);
 }
 
 }  // namespace

@@ -6,11 +6,6 @@
 
 #include "mail/MapiBinding.h"
 
-// The binding's table, which these tests fill themselves instead of
-// loading MAPI.DLL.
-MapiFunctions MapiFns = {};
-HINSTANCE hMapiLib = nullptr;
-
 namespace fake {
 
 namespace {

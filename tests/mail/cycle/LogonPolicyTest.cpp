@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CycleFixture.h"
+#include "platform/user/core/message_loop.h"
 #include "win/windows.h"
 
 namespace {
@@ -130,7 +131,8 @@ TEST_F(LogonTest, WithoutWorkdayOnlyThePolicyLogsOnWhenNeeded) {
   EXPECT_EQ(ApplyLogonPolicy(), 0);
 }
 
-// The spooler wait: timer 2 bounds it, every message is dispatched meanwhile.
+// The spooler wait: timer 2 bounds it, every message is dispatched
+// meanwhile. The first logon is the main window's creation's.
 class SpoolerWaitTest : public CycleFixture {
  protected:
   void SetUp() override {
@@ -141,121 +143,145 @@ class SpoolerWaitTest : public CycleFixture {
 
 TEST_F(SpoolerWaitTest, HidesTheSpoolerOnceItShows) {
   HWND spooler = nullptr;
-  int idles = 0;
-  fake::U().idle = [&] {
-    if (++idles == 2) spooler = fake::AddWindow("MS Mail Spooler", "", false);
-    if (idles == 3) fake::U().windows[spooler].visible = true;
-  };
-  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
+  bool shown = false;
+  At(1000, [&] { spooler = AddWindow("MS Mail Spooler", "Spooler", false); });
+  At(2000, [&] {
+    ShowWindow(spooler, SW_SHOWNOACTIVATE);
+    shown = true;
+  });
+  OpenMainWindow();
+  ASSERT_NE(spooler, nullptr);
+  EXPECT_TRUE(shown) << "a hidden spooler window does not end the wait";
   EXPECT_EQ(hSpoolWnd, spooler);
   EXPECT_FALSE(IsWindowVisible(spooler));
-  EXPECT_EQ(idles, 3);  // a hidden spooler window does not end the wait
-  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 1u);  // its own count ends it
+  EXPECT_EQ(bLoggedOn, 1);
+  // Its own count ends it: timer 2 still ticks.
+  EXPECT_EQ(nWaitTicks, 0);
+  RunFor(kWaitTimerMs + 1000);
+  EXPECT_EQ(nWaitTicks, 1);
 }
 
 TEST_F(SpoolerWaitTest, EndsWhenTheWaitTimerExpiresCountingOnFromEarlierWaits) {
   AppSettings.RunWaitTime = 2;  // four ticks of 30 seconds
   nWaitTicks = 1;               // left over from an earlier wait
-  int ticks = 0;
-  fake::U().idle = [&] {
-    // Time passes: an armed wait timer ticks; a killed one does not.
-    if (!fake::U().timers.count(kWaitTimerId)) return;
-    ++ticks;
-    PostMessage(hMainWnd, WM_TIMER, kWaitTimerId, 0);
-  };
-  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
-  EXPECT_EQ(ticks, 3);
+  DWORD start = GetTickCount();
+  OpenMainWindow();
+  DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, 3 * kWaitTimerMs) << "three ticks";
+  EXPECT_LT(waited, 4 * kWaitTimerMs);
+  EXPECT_EQ(nWaitTicks, 4);
   EXPECT_EQ(bWaitExpired, 1);
-  EXPECT_EQ(fake::U().timers.count(kWaitTimerId), 0u);
   EXPECT_EQ(hSpoolWnd, nullptr);
+  RunFor(kWaitTimerMs + 1000);
+  EXPECT_EQ(nWaitTicks, 4) << "timer 2 is killed";
 }
 
 TEST_F(SpoolerWaitTest, NoWaitWhileTheMailProgramRunsOrWithoutASpoolerClass) {
-  int idles = 0;
-  fake::U().idle = [&] { ++idles; };
-  fake::AddWindow("MS Mail Appframe", "Mail");
-  MailLogon();
+  HWND mail = AddWindow("MS Mail Appframe", "Mail");
+  DWORD start = GetTickCount();
+  OpenMainWindow();
+  EXPECT_EQ(GetTickCount(), start) << "waited although the mail program runs";
+  EXPECT_EQ(bLoggedOn, 1);
   szSpoolWndClass[0] = '\0';  // the Exchange client has no spooler window
-  fake::RemoveWindow(FindWindow("MS Mail Appframe", nullptr));
+  DestroyWindow(mail);
   MailLogoff();
   MailLogon();
-  EXPECT_EQ(idles, 0);
-  EXPECT_TRUE(fake::U().timers.empty());
+  EXPECT_EQ(GetTickCount(), start) << "waited without a spooler class";
+  RunFor(kWaitTimerMs + 1000);
+  EXPECT_EQ(nWaitTicks, 0) << "timer 2 was set";
 }
 
-TEST_F(SpoolerWaitTest, PendingQuitOrRefusedTimerEndsTheWait) {
-  fake::U().idle = [] { PostMessage(nullptr, WM_QUIT, 0, 0); };
-  MailLogon();
-  EXPECT_EQ(fake::U().queue.size(), 1u);  // the quit stays queued for the main loop
+TEST_F(SpoolerWaitTest, PendingQuitEndsTheWait) {
+  At(1000, [] { PostQuitMessage(0); });
+  DWORD start = GetTickCount();
+  OpenMainWindow();
+  EXPECT_LT(GetTickCount() - start, kWaitTimerMs);
   EXPECT_EQ(bLoggedOn, 1);
-
-  MailLogoff();
-  fake::U().queue.clear();
-  fake::U().refuse_timers = true;
-  int idles = 0;
-  fake::U().idle = [&] { ++idles; };
-  MailLogon();
-  EXPECT_EQ(idles, 0);
+  EXPECT_EQ(bWaitExpired, 0);
+  // The quit stays queued for the main loop, once.
+  MSG m;
+  int quits = 0;
+  for (int guard = 0; guard < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      ++quits;
+    } else {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  EXPECT_EQ(quits, 1);
 }
 
 // What the nested loops of a logon and a wait dispatch: a check-now or a
 // close waits until they return, and no second sign-in opens.
-class NestedLoopTest : public CycleFixture {
- protected:
-  static int Posted(UINT msg, WPARAM wparam = 0) {
-    int n = 0;
-    for (const MSG& m : fake::U().posted) n += m.hwnd == hMainWnd && m.message == msg && m.wParam == wparam;
-    return n;
-  }
-};
+class NestedLoopTest : public CycleFixture {};
 
 TEST_F(NestedLoopTest, CheckNowOrTickDuringTheSignInOpensNoSecondSignInAndChecksAfterIt) {
+  OpenMainWindow();
+  Pump();  // the first check
+  RunFor(kStartPhaseMs);  // past the start phase
+  ASSERT_EQ(nTimerPhase, 2);
   fake::AddMessage("m1", "Ann", "Hello");
-  nTimerPhase = 2;  // a logon of the running cycle, past its start phase
+  MailLogoff();  // the next check signs in again
+  int logons = fake::S().logons, scans = fake::S().full_scans;
   int scans_during = -1;
   fake::S().during_logon = [&] {
-    // The sign-in dialog's loop dispatches a "-d NewMail" and a due tick.
+    // The sign-in dialog's loop dispatches a "-d NewMail" and a due tick
+    // of timer 1.
     bCheckNow = 1;
     PostMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0);
-    PostMessage(hMainWnd, WM_TIMER, kCheckTimerId, 0);
-    fake::RunQueue();
-    scans_during = fake::S().full_scans;
+    plat::user::MessageLoop loop;
+    bool ticked = false;
+    loop.Run([&] { return ticked; }, [&](MSG& m) {
+      if (m.message == WM_TIMER && m.hwnd == hMainWnd && m.wParam == kCheckTimerId) {
+        DispatchMessage(&m);
+        ticked = true;
+        return true;
+      }
+      return false;
+    });
+    scans_during = fake::S().full_scans - scans;
   };
   EXPECT_EQ(ApplyLogonPolicy(), 1);
-  EXPECT_EQ(fake::S().logons, 1) << "a second sign-in from inside the first";
+  fake::S().during_logon = nullptr;
+  EXPECT_EQ(fake::S().logons, logons + 1) << "a second sign-in from inside the first";
   EXPECT_EQ(scans_during, 0);
   // The check-now comes back once the sign-in has returned, and checks.
-  EXPECT_EQ(Posted(WM_COMMAND, ID_CHECK_NOW), 2);
-  fake::S().during_logon = nullptr;
-  fake::RunQueue();
-  EXPECT_EQ(fake::S().full_scans, 1);
-  EXPECT_EQ(nShownUnread, 1);
+  std::vector<MSG> commands = Take(hMainWnd, WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(LOWORD(commands[0].wParam), ID_CHECK_NOW);
+  DispatchMessage(&commands[0]);
+  Pump();
+  EXPECT_EQ(fake::S().full_scans, scans + 1);
+  EXPECT_EQ(Caption(), "Postbell - 1 Unread");
 
   // With no logon running, check-now checks at once and posts nothing.
-  fake::U().posted.clear();
-  OnCheckNow();
-  EXPECT_EQ(fake::S().full_scans, 2);
-  EXPECT_TRUE(fake::U().posted.empty());
+  SendMessage(hMainWnd, WM_COMMAND, ID_CHECK_NOW, 0);
+  EXPECT_EQ(fake::S().full_scans, scans + 2);
+  EXPECT_TRUE(Take(hMainWnd, WM_COMMAND).empty());
 }
 
 TEST_F(NestedLoopTest, CloseDuringTheSpoolerWaitEndsItAndIsCarriedOutAfter) {
   lstrcpy(szSpoolWndClass, "MS Mail Spooler");
-  int idles = 0;
-  fake::U().idle = [&] {
-    // The close arrives in the wait's loop (the main window's OnClose).
-    if (++idles == 2) {
-      EXPECT_TRUE(NestedLoop::DeferClose());
-    }
-  };
-  ASSERT_EQ(MailLogon(), ULONG(SUCCESS_SUCCESS));
-  EXPECT_EQ(idles, 2) << "the wait went on after the close";
+  // The close arrives in the wait's loop, inside the main window's creation.
+  At(1000, [] { PostMessage(hMainWnd, WM_CLOSE, 0, 0); });
+  DWORD start = GetTickCount();
+  OpenMainWindow();
+  EXPECT_LT(GetTickCount() - start, kWaitTimerMs) << "the wait went on after the close";
+  EXPECT_EQ(nWaitTicks, 0);
   EXPECT_EQ(bWaitExpired, 0);
-  EXPECT_EQ(Posted(WM_CLOSE), 1);
+  EXPECT_TRUE(IsWindow(hMainWnd)) << "closed in the middle of its creation";
+  std::vector<MSG> closes = Take(hMainWnd, WM_CLOSE);
+  ASSERT_EQ(closes.size(), 1u);
   EXPECT_FALSE(NestedLoop::ClosePending());
   // Outside every loop nothing is deferred.
   EXPECT_FALSE(NestedLoop::DeferClose());
   EXPECT_FALSE(NestedLoop::DeferCheckNow());
-  EXPECT_EQ(Posted(WM_CLOSE), 1);
+  EXPECT_TRUE(Take(hMainWnd, WM_CLOSE).empty());
+  // Carried out, the close ends the program (its question answered OK).
+  DispatchMessage(&closes[0]);
+  Pump();
+  EXPECT_FALSE(IsWindow(hMainWnd));
 }
 
 int g_releases = 0;
