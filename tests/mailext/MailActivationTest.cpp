@@ -9,48 +9,31 @@
 #include <sstream>
 #include <string>
 
-#include "FakeUser.h"
 #include "app/AppGlobals.h"
 #include "app/settings/AppSettings.h"
-#include "mail/CheckCycle.h"
+#include "headless_control.h"
 #include "mailext/MailActivation.h"
 #include "resources/resource.h"
 #include "test_support.h"
+#include "user/core/user_internal.h"
+#include "win/windows.h"
 
 namespace fs = std::filesystem;
 
-// The main menu, as far as the check touches it: the items deleted.
 namespace {
-std::vector<UINT> deleted_items;
 int setup_offers = 0;
 int setup_answer = IDCANCEL;
 bool setup_installs = false;
-}  // namespace
-
-HMENU GetMenu(HWND) { return reinterpret_cast<HMENU>(0x77); }
-BOOL DeleteMenu(HMENU, UINT id, UINT) {
-  deleted_items.push_back(id);
-  return TRUE;
-}
-BOOL DrawMenuBar(HWND) { return TRUE; }
-
-// The stand-in window manager routes the main window's messages to the
-// check cycle, which is not part of these tests.
-void OnMainTimer(UINT) {}
-void OnCheckNow() {}
-LRESULT OnShowAgain() { return 0; }
 
 // The Setup dialog's part: Yes installs, as the real dialog does.
-int (*pfnRunSetupDialog)() = [] {
+int offer_setup() {
   ++setup_offers;
   if (setup_answer == IDOK && setup_installs) {
     InstallMailActivation();
     AppEnv.bMailActivation = 1;
   }
   return setup_answer;
-};
-
-namespace {
+}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,7 +43,11 @@ std::string Slurp(const std::string& path) {
 class MailActivation : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::Reset();
+    pb::headless::ClearMessageBoxes();
+    // The boxes are answered at once instead of waiting for a user.
+    pb::headless::SetDefaultMessageBoxAnswer(IDOK);
+    pfnRunSetupDialog = offer_setup;
+    hMainWnd = nullptr;
     AppEnv = AppEnvRecord{};
     AppSettings = AppSettingsRecord{};
     AppSettings.AlwaysLogged = 1;  // the start-up default
@@ -69,10 +56,15 @@ class MailActivation : public ::testing::Test {
     bin_ = desktop_.Root() + "/Post Bell/bin";  // a blank in the folder on purpose
     fs::create_directories(bin_);
     SetProgram(bin_ + "/postbell");
-    deleted_items.clear();
     setup_offers = 0;
     setup_answer = IDCANCEL;
     setup_installs = false;
+  }
+  void TearDown() override {
+    plat::user::ResetForTests();
+    hMainWnd = nullptr;
+    pb::headless::SetDefaultMessageBoxAnswer(0);
+    pfnRunSetupDialog = saved_offer_;
   }
   void SetProgram(const std::string& path) { lstrcpyn(szModulePath, path.c_str(), kPathSize); }
   void PutDll() { std::ofstream(bin_ + "/PBELL.DLL") << "dll"; }
@@ -86,14 +78,16 @@ class MailActivation : public ::testing::Test {
   std::string OurValue() const {
     return "3.0;;;;" + bin_ + "/PBELL.DLL;\"" + bin_ + "/postbell\";0110000000000000;;";
   }
+  static std::vector<pb::headless::MessageBoxRecord> Boxes() { return pb::headless::MessageBoxes(); }
   static std::vector<std::string> BoxTexts() {
     std::vector<std::string> t;
-    for (const auto& b : fake::U().boxes) t.push_back(b.text);
+    for (const auto& b : Boxes()) t.push_back(b.text);
     return t;
   }
 
   pb::test::TestDesktop desktop_{pb::test::Clock::Virtual};
   std::string bin_;
+  static inline int (*saved_offer_)() = pfnRunSetupDialog;
 };
 
 TEST(SplitPathTest, FolderAndNameAtTheLastSeparator) {
@@ -149,9 +143,30 @@ TEST_F(MailActivation, ValueTooLongForItsBufferIsNotWritten) {
 }
 
 TEST_F(MailActivation, Mail32RemovesSetupAndLeavesMsmailIniAlone) {
+  // The main window with the program's menu.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "MailActivationMain";
+  RegisterClass(&wc);
+  HMENU menu = LoadMenu(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDR_MAINFRAME));
+  ASSERT_NE(menu, nullptr);
+  hMainWnd = CreateWindowEx(0, "MailActivationMain", "Postbell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                            nullptr, menu, nullptr, nullptr);
+  ASSERT_NE(hMainWnd, nullptr);
+  ASSERT_NE(GetMenuState(GetMenu(hMainWnd), ID_OPTIONS_SETUP, MF_BYCOMMAND), UINT(-1));
+  auto commands = [] {
+    HMENU bar = GetMenu(hMainWnd);
+    int n = 0;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+      if (HMENU sub = GetSubMenu(bar, i)) n += GetMenuItemCount(sub);
+    return n;
+  };
+  const int items = commands();
   AppEnv.bMail32 = 1;
   CheckMailActivation();
-  EXPECT_EQ(deleted_items, std::vector<UINT>{ID_OPTIONS_SETUP});
+  // Setup goes from the menu, and nothing else.
+  EXPECT_EQ(GetMenuState(GetMenu(hMainWnd), ID_OPTIONS_SETUP, MF_BYCOMMAND), UINT(-1));
+  EXPECT_EQ(commands(), items - 1);
   EXPECT_EQ(setup_offers, 0);
   EXPECT_FALSE(fs::exists(MailIni()));
   EXPECT_EQ(AppEnv.bMailActivation, 0);
@@ -172,7 +187,7 @@ TEST_F(MailActivation, SetupIsOfferedOnceWhateverTheAnswer) {
     fs::remove(MailIni());
     CheckMailActivation();
     EXPECT_EQ(setup_offers, 1) << "answer " << answer;
-    EXPECT_TRUE(fake::U().boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
   }
 }
 
@@ -195,7 +210,7 @@ TEST_F(MailActivation, EntryForThisProgramInAnyCaseWithTheDllGivesActivation) {
     EXPECT_EQ(AppEnv.bMailActivation, 1);
     EXPECT_EQ(AppSettings.AlwaysLogged, c.expected);
   }
-  EXPECT_TRUE(fake::U().boxes.empty());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Slurp(MailIni()), before);
 }
 
@@ -212,7 +227,7 @@ TEST_F(MailActivation, MovedProgramAndMissingDllAreRepairedInTurn) {
       {false, false, {IDS_DLL_MISSING}, false, false},
   };
   for (const Case& c : cases) {
-    fake::U().boxes.clear();
+    pb::headless::ClearMessageBoxes();
     fs::remove(bin_ + "/PBELL.DLL");
     if (c.dll) PutDll();
     std::ofstream(Settings()) << "[Post Bell]\nSetup=1\nAlwaysLogged=0\n";
@@ -227,8 +242,8 @@ TEST_F(MailActivation, MovedProgramAndMissingDllAreRepairedInTurn) {
       std::string start = c.messages[i] == IDS_PROGRAM_MOVED ? "You have moved Postbell.EXE."
                                                              : "The " + bin_ + "/PBELL.DLL file is missing.\n\n";
       EXPECT_EQ(texts[i].rfind(start, 0), 0u) << texts[i];
-      EXPECT_EQ(fake::U().boxes[i].caption, "Postbell");
-      EXPECT_EQ(fake::U().boxes[i].flags, UINT(MB_ICONINFORMATION));
+      EXPECT_EQ(Boxes()[i].caption, "Postbell");
+      EXPECT_EQ(Boxes()[i].flags, UINT(MB_ICONINFORMATION));
     }
     EXPECT_EQ(AppEnv.bMailActivation, c.activation ? 1 : 0);
     EXPECT_EQ(Entry(), c.entry_kept ? OurValue() : "");
