@@ -88,21 +88,9 @@ uint32_t open_store(const Profile& profile, const std::string& given, FLAGS flag
     o.sent_folder = folder(profile.sent_folder);
     *password = o.password;
     o.times = profile.times;
-    auto store = std::make_unique<ImapStore>(std::move(o));
-    // The logon is one call: opening and the first walk share its time.
-    LinkCall call(*store->link_budget());
-    uint32_t rc = store->open();
-    if (rc == SUCCESS_SUCCESS && (flags & MAPI_FORCE_DOWNLOAD)) {
-      FindQuery unread;
-      unread.unread_only = true;
-      std::string first;
-      rc = store->find_next(unread, "", &first);
-      if (rc == MAPI_E_NO_MESSAGES) rc = SUCCESS_SUCCESS;
-    }
     // A store that failed is handed back all the same: a store of several
     // tries its server again at each walk.
-    *out = std::move(store);
-    return rc;
+    return open_imap_store(std::move(o), (flags & MAPI_FORCE_DOWNLOAD) != 0, out);
   }
   MaildirStore::Options o;
   o.root = profile.maildir_path();
@@ -136,10 +124,12 @@ uint32_t Session::open(const Profile& profile, const std::string& password, FLAG
         failed.emplace_back(p.name, rc);
         if (first_failure == SUCCESS_SUCCESS || rc == MAPI_E_NETWORK_FAILURE) first_failure = rc;
       }
-      members.push_back({p.name, std::move(s)});
+      // Only a store that cannot even be made (the network module is
+      // missing) is left out; one that failed to open is tried again.
+      if (s) members.push_back({p.name, std::move(s)});
     }
     // The others are read all the same; with none open there is no session.
-    if (failed.size() == members.size()) return first_failure;
+    if (failed.size() == profile.stores.size()) return first_failure;
     store = std::make_unique<CompositeStore>(std::move(members));
   }
   out->reset(new Session(profile, std::move(store)));

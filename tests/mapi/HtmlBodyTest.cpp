@@ -1,6 +1,9 @@
 // The note text of mail whose body is HTML: the plain rendering when the
 // message has one, else the HTML's text with its paragraphs and line
 // breaks, never its markup.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "MapiTestSupport.h"
 
 namespace mapitest {
@@ -52,6 +55,38 @@ TEST_F(HtmlBody, ShownAsTextWithItsParagraphsAndLineBreaks) {
     EXPECT_STREQ(m->lpszNoteText, cases[i].note);
     lib->FreeBuffer(m);
   }
+}
+
+bool loaded(const char* soname) {
+  void* h = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+// A session on a Maildir, its walks and plain reads map none of the
+// libraries that speak to servers or read HTML; the first HTML body
+// brings in their module, and its text is read through it. In a fresh
+// process, since a library once loaded stays.
+TEST_F(HtmlBody, NetworkAndHtmlLibrariesComeOnlyWithTheFirstHtmlBody) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  deliver("plain", "new", "", 1700000000, message("text/plain", "hello\n"));
+  deliver("rich", "new", "", 1700000001, message("text/html", "<p>rich</p>"));
+  const char* libraries[] = {"libpbmapi_net.so", "libgnutls.so.30", "libetpan.so.20", "libxml2.so.2"};
+  auto run = [&]() -> int {
+    if (lib->Logon(0, nullptr, nullptr, 0, 0, &session) != SUCCESS_SUCCESS) return 10;
+    std::vector<std::string> ids = walk(0);
+    if (ids.size() != 2) return 11;
+    lpMapiMessage plain = read(ids[0], MAPI_PEEK | MAPI_SUPPRESS_ATTACH);
+    if (!plain) return 12;
+    lib->FreeBuffer(plain);
+    for (const char* l : libraries)
+      if (loaded(l)) return 20;
+    lpMapiMessage rich = read(ids[1], MAPI_PEEK | MAPI_SUPPRESS_ATTACH);
+    if (!rich || !rich->lpszNoteText || std::string(rich->lpszNoteText) != "rich\n") return 13;
+    lib->FreeBuffer(rich);
+    return loaded("libpbmapi_net.so") && loaded("libxml2.so.2") ? 0 : 21;
+  };
+  EXPECT_EXIT(_exit(run()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

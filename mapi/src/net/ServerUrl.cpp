@@ -1,10 +1,9 @@
 #include "net/ServerUrl.h"
 
+#include <arpa/inet.h>
 #include <strings.h>
 
 #include <cstdlib>
-
-#include "net/TlsLink.h"
 
 namespace pbmapi {
 
@@ -53,6 +52,12 @@ bool parse_port(const std::string& text, int* port) {
   if (*end != '\0' || p <= 0 || p > 65535) return false;
   *port = static_cast<int>(p);
   return true;
+}
+
+bool is_loopback_host(const std::string& host) {
+  if (host == "localhost" || host == "::1") return true;
+  struct in_addr a;
+  return inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
 }
 
 bool clear_text_allowed(TlsMode tls, const std::string& host) {

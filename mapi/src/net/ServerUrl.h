@@ -29,4 +29,7 @@ bool parse_port(const std::string& text, int* port);
 // The password would cross the network in clear otherwise.
 bool clear_text_allowed(TlsMode tls, const std::string& host);
 
+// True for the loopback names and addresses.
+bool is_loopback_host(const std::string& host);
+
 }  // namespace pbmapi

@@ -260,12 +260,6 @@ LinkResult start_tls(Link* l, const std::string& host, const std::string& truste
 
 }  // namespace
 
-bool is_loopback_host(const std::string& host) {
-  if (host == "localhost" || host == "::1") return true;
-  struct in_addr a;
-  return inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
-}
-
 LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
                           const std::string& trusted_cert_file) {
   mailstream_low* low = mailstream_get_low(stream);

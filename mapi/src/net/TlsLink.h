@@ -39,7 +39,4 @@ mailstream* open_stream(const std::string& host, int port, TlsMode tls,
 LinkResult upgrade_to_tls(mailstream* stream, const std::string& host,
                           const std::string& trusted_cert_file);
 
-// True for the loopback names and addresses.
-bool is_loopback_host(const std::string& host);
-
 }  // namespace pbmapi

@@ -28,6 +28,7 @@
 #include <libetpan/libetpan.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -146,5 +147,12 @@ class ImapStore : public Store {
   std::vector<uint32_t> m_search_uids;
   bool m_search_valid = false;
 };
+
+// A store on `options`, connected, logged in and with its folder selected
+// within one call's time; with `walk_once` also walked once for the unread
+// messages (a folder without any is no failure). The store is handed back
+// in *out even when this failed: a store of several tries its server again
+// at each walk.
+uint32_t open_imap_store(ImapStore::Options options, bool walk_once, std::unique_ptr<Store>* out);
 
 }  // namespace pbmapi
