@@ -26,6 +26,9 @@ class FakeStore : public Store {
   std::map<std::string, Msg> msgs;  // in the store's own order (by id)
   bool down = false;
   std::vector<std::string> removed;
+  bool listed = false;  // tells a message's state from its listing, as a Maildir does
+  int reads = 0;
+  std::map<std::string, std::vector<std::string>> files;  // known without the body
 
   uint32_t find_next(const FindQuery& q, const std::string& seed, std::string* out) override {
     if (down) return MAPI_E_NETWORK_FAILURE;
@@ -37,6 +40,7 @@ class FakeStore : public Store {
   }
   uint32_t read_raw(const std::string& id, ReadPart, std::string* raw, StoreEntry* e) override {
     if (down) return MAPI_E_NETWORK_FAILURE;
+    ++reads;
     auto it = msgs.find(id);
     if (it == msgs.end()) return MAPI_E_INVALID_MESSAGE;
     *raw = "Subject: " + id + "\r\n\r\n";
@@ -65,6 +69,18 @@ class FakeStore : public Store {
   uint32_t erase(const std::string& id) override { return remove(id); }
   uint32_t keep_sent(const std::string&) override { return SUCCESS_SUCCESS; }
   LinkBudget* link_budget() override { return m_remote ? &m_budget : nullptr; }
+  bool listed_entry(const std::string& id, StoreEntry* e) override {
+    auto it = msgs.find(id);
+    if (!listed || it == msgs.end()) return false;
+    *e = {id, it->second.unread, it->second.received};
+    return true;
+  }
+  bool envelope_files(const std::string& id, std::vector<std::string>* names) override {
+    auto it = files.find(id);
+    if (it == files.end()) return false;
+    *names = it->second;
+    return true;
+  }
 
  private:
   LinkBudget m_budget;
@@ -128,6 +144,33 @@ TEST_F(Composite, MergesByDeliveryTimeAndRoutesEveryOperationToItsStore) {
   ASSERT_EQ(composite->save("x", true, "2:1.6", &id), SUCCESS_SUCCESS);
   EXPECT_EQ(id.substr(0, 2), "2:");
   EXPECT_EQ(stores[1]->msgs.count("1.6"), 0u);
+}
+
+// A multi-store profile's envelope reads are served like a single
+// store's: a store that tells a message's state from its listing answers
+// for it (and is not read to make the walk), and a store that knows a
+// message's files names them.
+TEST_F(Composite, ListingStateAndFileNamesComeFromTheStoreNamed) {
+  stores[0]->listed = true;
+  stores[0]->msgs = {{"a", {30, true}}, {"b", {10, false}}};
+  stores[1]->msgs = {{"1.5", {20, true}}};
+  stores[1]->files = {{"1.5", {"report.pdf"}}};
+  EXPECT_EQ(walk(false), (std::vector<std::string>{"1:b", "2:1.5", "1:a"}));
+  EXPECT_EQ(stores[0]->reads, 0);
+  EXPECT_EQ(stores[1]->reads, 1);
+
+  StoreEntry e;
+  ASSERT_TRUE(composite->listed_entry("1:b", &e));
+  EXPECT_EQ(e.id, "1:b");
+  EXPECT_FALSE(e.unread);
+  EXPECT_EQ(e.received, 10);
+  std::vector<std::string> names;
+  ASSERT_TRUE(composite->envelope_files("2:1.5", &names));
+  EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
+  // The other way round, and for identifiers that name no store, neither
+  // answers.
+  for (const char* id : {"2:1.5", "1:zz", "4:a", "a", "1:"}) EXPECT_FALSE(composite->listed_entry(id, &e)) << id;
+  for (const char* id : {"1:a", "2:1.6", "4:1.5", "1.5"}) EXPECT_FALSE(composite->envelope_files(id, &names)) << id;
 }
 
 TEST_F(Composite, IdentifiersThatNameNoStoreAreRefused) {

@@ -320,6 +320,35 @@ TEST_F(MaildirStore, EnvelopeReadAgainTellsTheMessageStateOfNow) {
   lib->FreeBuffer(m);
 }
 
+// A profile of two Maildirs caches envelopes as one Maildir does: a file
+// rewritten in place (which a Maildir never does) still shows the envelope
+// first parsed, with the read state of now; the whole read shows the file.
+TEST_F(MaildirStore, MultiStoreEnvelopeIsServedFromTheListingState) {
+  fs::path other = root / "Other";
+  for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(other / sub);
+  deliver("1.a", "new", "", T0 + 1, simple_message("first subject"));
+  std::ofstream(other / "new" / "2.b") << simple_message("other store");
+  write_profiles("[Local]\nStore=" + maildir.string() + "\n[Other]\nStore=" + other.string() +
+                 "\n[Both]\nStores=Local, Other\n");
+  ASSERT_EQ(lib->Logon(0, const_cast<char*>("Both"), nullptr, 0, 0, &session), (ULONG)SUCCESS_SUCCESS);
+  const FLAGS envelope = MAPI_PEEK | MAPI_ENVELOPE_ONLY | MAPI_SUPPRESS_ATTACH;
+  auto subject = [&](FLAGS flags) {
+    lpMapiMessage m = read("1:1.a", flags);
+    std::string s = m && m->lpszSubject ? m->lpszSubject : "?";
+    if (m != nullptr) s += (m->flFlags & MAPI_UNREAD) ? " (unread)" : " (read)";
+    lib->FreeBuffer(m);
+    return s;
+  };
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{"1:1.a", "2:2.b"}));
+  EXPECT_EQ(subject(envelope), "first subject (unread)");
+  std::ofstream(maildir / "new" / "1.a", std::ios::trunc) << simple_message("rewritten");
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY).size(), 2u);
+  EXPECT_EQ(subject(envelope), "first subject (unread)");
+  EXPECT_EQ(subject(MAPI_PEEK | MAPI_SUPPRESS_ATTACH), "rewritten (unread)");
+  fs::rename(maildir / "new" / "1.a", maildir / "cur" / "1.a:2,S");
+  EXPECT_EQ(subject(envelope), "first subject (read)");
+}
+
 TEST_F(MaildirStore, EnvelopeCarriesTheFieldsThePopupNeeds) {
   deliver("1.x", "new", "", T0,
           "From: =?iso-8859-1?q?J=F6rg?= <joerg@example.org>\n"

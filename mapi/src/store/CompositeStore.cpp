@@ -83,6 +83,12 @@ uint32_t CompositeStore::list_member(size_t m, const FindQuery& query, std::vect
     if (next.empty() || !seen.insert(next).second) break;
     std::string headers;
     StoreEntry entry;
+    // A store whose listing tells the delivery time is not read for it.
+    if (s.listed_entry(next, &entry)) {
+      out->push_back({m, next, entry.received});
+      seed = next;
+      continue;
+    }
     rc = s.read_raw(next, ReadPart::HeadersOnly, &headers, &entry);
     if (rc == SUCCESS_SUCCESS) {
       out->push_back({m, next, entry.received});
@@ -250,6 +256,20 @@ uint32_t CompositeStore::erase(const std::string& id) {
   uint32_t rc = m_members[m].store->erase(inner);
   if (rc == SUCCESS_SUCCESS) forget(id, m, inner, false);
   return rc;
+}
+
+bool CompositeStore::listed_entry(const std::string& id, StoreEntry* entry) {
+  size_t m;
+  std::string inner;
+  if (!split_id(id, &m, &inner) || !m_members[m].store->listed_entry(inner, entry)) return false;
+  entry->id = id;
+  return true;
+}
+
+bool CompositeStore::envelope_files(const std::string& id, std::vector<std::string>* names) {
+  size_t m;
+  std::string inner;
+  return split_id(id, &m, &inner) && m_members[m].store->envelope_files(inner, names);
 }
 
 uint32_t CompositeStore::keep_sent(const std::string& raw) {

@@ -9,8 +9,9 @@
 // "N:ID" would pass PB_MAPI_MAX_MSGID, the identifier is "N~HASH" instead,
 // remembered for the session.
 //
-// A walk asks every store for its whole list at its first step and merges
-// them by delivery time (then by the store's place, then by the store's
+// A walk asks every store for its whole list at its first step (with the
+// delivery time each store's listing tells, or else its read of the
+// message's headers) and merges them by delivery time (then by the store's place, then by the store's
 // own order); the steps that follow use that list. A store that fails
 // (its server does not answer) does not end the walk: its part is the
 // list of its last walk of the same kind that succeeded, and envelope
@@ -52,6 +53,9 @@ class CompositeStore : public Store {
   uint32_t remove(const std::string& id) override;
   uint32_t erase(const std::string& id) override;
   uint32_t keep_sent(const std::string& raw) override;
+  // Both answer for the store the identifier names, as it answers.
+  bool listed_entry(const std::string& id, StoreEntry* entry) override;
+  bool envelope_files(const std::string& id, std::vector<std::string>* names) override;
 
   // The names of the stores whose part of the last walk was not current,
   // with the code each gave.

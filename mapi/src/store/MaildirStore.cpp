@@ -482,6 +482,7 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
       m_stepped_id = *out;
       return SUCCESS_SUCCESS;
     }
+    m_stepped_id.clear();
     return MAPI_E_NO_MESSAGES;
   }
 
@@ -505,6 +506,9 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     m_stepped_id = *out;
     return SUCCESS_SUCCESS;
   }
+  // A walk that has ended vouches for no file: reads after it look (a
+  // profile of several stores walks each to its end before any read).
+  m_stepped_id.clear();
   return MAPI_E_NO_MESSAGES;
 }
 
