@@ -22,6 +22,9 @@ using x11e2e::wait_for;
 
 namespace {
 
+// X's FocusIn, whose name the shared X header takes away for our own.
+constexpr int kXFocusIn = 9;
+
 struct XPopup {
   Window id = 0;
   int x = 0, y = 0, width = 0, height = 0;
@@ -76,6 +79,50 @@ class PopupX11 : public x11e2e::Test {
     return false;
   }
 
+  // The user goes from Postbell to the other program's window `ow` with
+  // xdotool's `command` (windowactivate under a manager, windowfocus
+  // without one). A check hides the main window around its look at the
+  // store and then gives it back the keyboard it had; the manager (or the
+  // server, without one) moves the keyboard elsewhere meanwhile, so a switch
+  // made in that moment looks to Postbell like that move and is undone. The
+  // user then switches again, as a user would, until a whole check has left
+  // the keyboard where it went.
+  void GoToTheOtherProgram(Window main, Window ow, const char* command) {
+    XSelectInput(m_dpy, main, StructureNotifyMask | FocusChangeMask);
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+      ASSERT_EQ(RunTool({"xdotool", command, "--sync", std::to_string(ow)}).status, 0);
+      held = wait_for([&] { return IsClient(Focus(), ow); }, 10) && SwitchHeldThroughACheck(main, ow);
+    }
+    XSelectInput(m_dpy, main, NoEventMask);
+    ASSERT_TRUE(held) << "every switch to the other program was undone by a check";
+  }
+  // After a switch from `main` to `ow`: waits for a check to hide and show
+  // the main window and for the next one to begin (by then the first one
+  // has given back whatever it gives back), and says whether the main
+  // window stayed without the keyboard all that time.
+  bool SwitchHeldThroughACheck(Window main, Window ow) {
+    const long mask = StructureNotifyMask | FocusChangeMask;
+    // What the main window went through before now does not count.
+    XSync(m_dpy, False);
+    XEvent ev;
+    while (XCheckWindowEvent(m_dpy, main, mask, &ev)) {
+    }
+    if (!IsClient(Focus(), ow)) return false;
+    int unmaps = 0, maps = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (unmaps < 2 && std::chrono::steady_clock::now() < until) {
+      if (!XCheckWindowEvent(m_dpy, main, mask, &ev)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      if (ev.type == UnmapNotify && (unmaps == 0 || maps > 0)) ++unmaps;
+      if (ev.type == MapNotify && unmaps == 1) ++maps;
+      if (ev.type == kXFocusIn && ev.xfocus.detail != NotifyPointer) return false;
+    }
+    return unmaps == 2;
+  }
+
   // Under the window manager: Postbell started on checks each second (its
   // start takes the keyboard), then the user gone to another program's
   // dialog. Skips without a manager.
@@ -93,8 +140,7 @@ class PopupX11 : public x11e2e::Test {
       m_main = pb::x11test::FindByClass(m_dpy, "Postbell");
       return m_main != 0 && IsClient(Focus(), m_main);
     })) << "the start takes the keyboard\n" << m_postbell->Output();
-    ASSERT_EQ(RunTool({"xdotool", "windowactivate", "--sync", std::to_string(m_ow)}).status, 0);
-    ASSERT_TRUE(wait_for([&] { return IsClient(Focus(), m_ow); }));
+    ASSERT_NO_FATAL_FAILURE(GoToTheOtherProgram(m_main, m_ow, "windowactivate")) << m_postbell->Output();
   }
   // Whether `w` held the keyboard at every look for `seconds`.
   bool KeepsKeyboard(Window w, int seconds) {
@@ -149,13 +195,8 @@ TEST_F(PopupX11, PopupsStandAtTheirSlotsAndNeverTakeTheTyping) {
   // Its start takes the keyboard; the user then brings the other program
   // back.
   ASSERT_TRUE(wait_for([&] { return x11e2e::MainWindowFocused(m_dpy); })) << postbell.Output();
-  ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(ow)}).status, 0);
-  ASSERT_TRUE(wait_for([&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(m_dpy, &focus, &revert);
-    return focus == ow;
-  }));
+  ASSERT_NO_FATAL_FAILURE(GoToTheOtherProgram(pb::x11test::FindByClass(m_dpy, "Postbell"), ow, "windowfocus"))
+      << postbell.Output();
 
   // The typing runs while the mail arrives and the pop-ups appear.
   const std::string typed = "the quick brown fox jumps over the lazy dog 0123456789 again and again";
