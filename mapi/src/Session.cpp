@@ -6,6 +6,7 @@
 #include <optional>
 #include <strings.h>
 
+#include "EnvelopePack.h"
 #include "MessageLayout.h"
 #include "MimeReader.h"
 #include "MimeWriter.h"
@@ -179,17 +180,17 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
   uint32_t rc;
   // An envelope parsed before serves again, with the state the store has
   // now, when the store's messages never change under their identifiers.
-  const MessageContent* cached = nullptr;
   bool stable = envelope && m_store->listed_entry(id, &entry);
+  MessageContent content;
+  bool cached = false;
   if (stable) {
     auto hit = m_envelopes.find(id);
-    if (hit != m_envelopes.end()) {
+    if (hit != m_envelopes.end() && unpack_message(hit->second.packed, &content)) {
       hit->second.used = true;
-      cached = &hit->second.content;
+      cached = true;
     }
   }
-  MessageContent content;
-  if (cached == nullptr) {
+  if (!cached) {
     rc = m_store->read_raw(id, envelope ? ReadPart::HeadersOnly : ReadPart::Whole, &raw, &entry);
     if (rc != SUCCESS_SUCCESS) return rc;
     content = parse_message(raw, envelope);
@@ -205,9 +206,8 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
     if (stable) {
       try {
         Envelope& kept = m_envelopes[id];
-        kept.content = std::move(content);
+        kept.packed = pack_message(content);
         kept.used = true;
-        cached = &kept.content;
       } catch (const std::bad_alloc&) {
         m_envelopes.erase(id);  // without room the envelope is parsed again next time
       }
@@ -227,7 +227,7 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
     }
     entry.unread = false;
   }
-  auto arena = lay_out(cached ? *cached : content, entry,
+  auto arena = lay_out(content, entry,
                        envelope ? BodyPart::EnvelopeOnly : BodyPart::Whole, paths);
   *out = register_arena(std::move(arena));
   return SUCCESS_SUCCESS;

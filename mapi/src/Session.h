@@ -57,7 +57,7 @@ class Session {
   // Parsed envelopes by identifier, for a store whose messages never
   // change under their identifiers; used: read since the last walk began.
   struct Envelope {
-    MessageContent content;
+    std::string packed;  // pack_message's form (EnvelopePack.h)
     bool used = false;
   };
   std::unordered_map<std::string, Envelope> m_envelopes;
