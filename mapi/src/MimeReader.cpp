@@ -29,6 +29,8 @@ struct GRef {
 
 std::string valid_utf8(const char* s, gssize len = -1) {
   if (s == nullptr) return {};
+  // Most texts are valid already: they are taken as they are.
+  if (len < 0 && g_utf8_validate(s, -1, nullptr)) return s;
   gchar* v = g_utf8_make_valid(s, len);
   std::string out(v);
   g_free(v);
@@ -342,17 +344,17 @@ void mime_init() {
 std::string message_type_of(const std::string& headers) {
   // Most mail is ordinary: without either marker somewhere in the header
   // text there is nothing for the parser to find.
-  auto has = [&](std::string_view needle) {
-    char lower = g_ascii_tolower(needle[0]), upper = g_ascii_toupper(needle[0]);
-    for (size_t i = 0; i + needle.size() <= headers.size(); ++i) {
-      char c = headers[i];
-      if ((c == lower || c == upper) &&
-          g_ascii_strncasecmp(headers.data() + i, needle.data(), needle.size()) == 0)
-        return true;
-    }
-    return false;
-  };
-  if (!has(kMessageTypeHeader) && !has("multipart/report")) return PB_MAPI_TYPE_NOTE;
+  const std::string_view saved(kMessageTypeHeader), report("multipart/report");
+  bool marked = false;
+  for (size_t i = 0; i < headers.size() && !marked; ++i) {
+    // Both markers start with a letter: x or m in either case.
+    char c = static_cast<char>(headers[i] | 0x20);
+    if (c != 'x' && c != 'm') continue;
+    const std::string_view& needle = c == 'x' ? saved : report;
+    marked = headers.size() - i >= needle.size() &&
+             g_ascii_strncasecmp(headers.data() + i, needle.data(), needle.size()) == 0;
+  }
+  if (!marked) return PB_MAPI_TYPE_NOTE;
   mime_init();
   GRef<GMimeMessage> msg(construct(headers));
   if (msg.p == nullptr) return PB_MAPI_TYPE_NOTE;

@@ -36,6 +36,14 @@ std::string flags_of(const std::string& name) {
   return info.substr(2);
 }
 
+// Whether a name's info part carries the S (seen) flag, without making
+// anything of the name (most names of a large cur/ are passed over).
+bool seen_in_name(std::string_view name) {
+  size_t colon = name.find(':');
+  if (colon == std::string_view::npos || name.compare(colon + 1, 2, "2,") != 0) return false;
+  return name.find('S', colon + 3) != std::string_view::npos;
+}
+
 std::string unique_of(const std::string& name) {
   size_t colon = name.find(':');
   return colon == std::string::npos ? name : name.substr(0, colon);
@@ -58,7 +66,7 @@ std::string name_with_flag(const std::string& name, char flag) {
   return unique_of(name) + ":2," + flags;
 }
 
-int64_t mtime_of(const fs::path& p) {
+int64_t mtime_of(const std::string& p) {
   struct stat st;
   if (::lstat(p.c_str(), &st) != 0) return 0;
   return static_cast<int64_t>(st.st_mtim.tv_sec);
@@ -282,7 +290,7 @@ FirstSeen& first_seen() {
 }  // namespace
 
 int64_t MaildirStore::received_of(const std::string& id, const std::string& file_name,
-                                  const fs::path& path) {
+                                  const std::string& dir) {
   int64_t t = time_from_name(file_name);
   if (t >= 0) return t;
   // Without a time in the name, the modification time when the message was
@@ -292,7 +300,7 @@ int64_t MaildirStore::received_of(const std::string& id, const std::string& file
   auto& times = f.by_root[m_options.root.lexically_normal().string()];
   auto hit = times.find(id);
   if (hit != times.end()) return hit->second;
-  t = mtime_of(path);
+  t = mtime_of(dir + "/" + file_name);
   times.emplace(id, t);
   return t;
 }
@@ -319,14 +327,15 @@ bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
     std::string dir = folder_of(in_new);
     bool missing = false;
     bool ok = for_each_name(dir, &missing, [&](int dir_fd, const struct dirent* e) {
+      bool seen = seen_in_name(e->d_name);
+      if (unread_only && !in_new && seen) return;
+      if (!is_message_entry(dir_fd, e)) return;
       Item item;
       item.in_new = in_new;
+      item.seen = seen;
       item.file_name = e->d_name;
-      item.seen = flags_of(item.file_name).find('S') != std::string::npos;
-      if (unread_only && !item.unread()) return;
-      if (!is_message_entry(dir_fd, e)) return;
       item.id = id_from_file_name(item.file_name);
-      item.received = received_of(item.id, item.file_name, dir + "/" + item.file_name);
+      item.received = received_of(item.id, item.file_name, dir);
       if (time_from_name(item.file_name) < 0) kept.emplace(item.id, item.received);
       items->push_back(std::move(item));
     });
@@ -383,7 +392,7 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
       item->file_name = name;
       item->in_new = in_new;
       item->seen = flags_of(name).find('S') != std::string::npos;
-      item->received = received_of(id, name, dir + "/" + name);
+      item->received = received_of(id, name, dir);
       found = true;
     });
   }
@@ -415,9 +424,10 @@ MaildirStore::StepCheck MaildirStore::check_step(const FindQuery& query, const I
                                                  bool look) {
   // A message whose type is still to be learnt is looked at by reading its
   // header; the others need a look of their own.
-  if (look && m_types.count(item.id) != 0 && ::access(path_text(item).c_str(), F_OK) != 0)
+  auto known = m_types.find(item.id);
+  if (look && known != m_types.end() && ::access(path_text(item).c_str(), F_OK) != 0)
     return StepCheck::Gone;
-  const std::string* type = type_of(item);
+  const std::string* type = known != m_types.end() ? &known->second : type_of(item);
   if (type == nullptr) return StepCheck::Gone;
   bool matches = query.message_type.empty()
                      ? strncasecmp(type->c_str(), "IPC.", 4) != 0

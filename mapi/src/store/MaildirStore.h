@@ -94,9 +94,10 @@ class MaildirStore : public Store {
   bool listing_unchanged(bool unread_only);
   std::string folder_of(bool in_new) const;
   std::string path_text(const Item& item) const;
-  // The delivery time of a message (see the file's header).
+  // The delivery time of a message (see the file's header); dir: the
+  // folder that holds file_name.
   int64_t received_of(const std::string& id, const std::string& file_name,
-                      const std::filesystem::path& path);
+                      const std::string& dir);
   // Finds the message by identifier, from the last listing when its file
   // is still there, else by listing again.
   bool locate(const std::string& id, Item* item);
