@@ -1,5 +1,6 @@
 #include "store/ImapStore.h"
 
+#include <malloc.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -59,6 +60,9 @@ mailimap_set* set_of(const std::vector<uint32_t>& uids) {
   }
   return set;
 }
+
+// A fetch of this many messages or more hands its freed memory back.
+constexpr size_t kTrimAfterMessages = 256;
 
 LinkLimits imap_limits() {
   LinkLimits l;
@@ -351,6 +355,11 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
     }
   }
   mailimap_fetch_list_free(answer);
+  // libetpan builds the whole answer in many small blocks before we keep
+  // the part of each message we need; after the headers of many messages
+  // (several MB at 10,000) the freed blocks lie between the kept ones, and
+  // the allocator would hold those pages for good.
+  if (wanted.size() >= kTrimAfterMessages) malloc_trim(0);
   return SUCCESS_SUCCESS;
 }
 
