@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "HtmlText.h"
 #include "LineEnds.h"
@@ -145,10 +146,10 @@ MessageEnvelope envelope_of(GMimeMessage* msg) {
 }
 
 // One field of a plain header block: its name and its value as written
-// (after the colon, folds included, line ends as LF).
+// (after the colon, folds and their line ends included).
 struct PlainField {
   std::string_view name;
-  std::string value;
+  std::string_view raw;
 };
 
 // The fields of a header block that holds nothing but plain fields: each
@@ -172,14 +173,14 @@ bool split_plain_fields(const std::string& block, std::vector<PlainField>* out) 
     std::string_view line(block.data() + pos, end - pos);
     if (line[0] == ' ' || line[0] == '\t') {
       if (out->empty()) return false;
-      out->back().value += '\n';
-      out->back().value += line;
+      std::string_view& raw = out->back().raw;
+      raw = std::string_view(raw.data(), block.data() + end - raw.data());
     } else {
       size_t colon = line.find(':');
       if (colon == std::string_view::npos || colon == 0) return false;
       for (size_t i = 0; i < colon; ++i)
         if (line[i] <= ' ') return false;
-      out->push_back({line.substr(0, colon), std::string(line.substr(colon + 1))});
+      out->push_back({line.substr(0, colon), line.substr(colon + 1)});
     }
     pos = next;
   }
@@ -204,12 +205,47 @@ int envelope_field_of(std::string_view name) {
 }
 
 // A field's value on one line, as GMime unfolds it (the fields are 7-bit,
-// so there is nothing to make valid).
-std::string unfolded(const std::string& value) {
+// so there is nothing to make valid). Its folds end in LF, as GMime's
+// parser leaves them.
+std::string unfolded(std::string_view raw) {
+  std::string value;
+  value.reserve(raw.size());
+  for (char c : raw)
+    if (c != '\r') value += c;
   char* u = g_mime_utils_header_unfold(value.c_str());
   std::string out(u != nullptr ? u : "");
   g_free(u);
   return out;
+}
+
+void flatten_mailboxes(InternetAddressList* list, std::vector<Address>* out) {
+  int n = list != nullptr ? internet_address_list_length(list) : 0;
+  for (int i = 0; i < n; ++i) {
+    InternetAddress* ia = internet_address_list_get_address(list, i);
+    if (INTERNET_ADDRESS_IS_GROUP(ia)) {
+      flatten_mailboxes(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(ia)), out);
+      continue;
+    }
+    out->push_back({valid_utf8(internet_address_get_name(ia)),
+                    valid_utf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)))});
+  }
+}
+
+// The mailboxes of an address field's text, groups flattened, as GMime
+// parses them. A text seen lately is not parsed again: the To of most
+// messages is the user, and their From one of a few senders. The result
+// stands until the next call.
+const std::vector<Address>& mailboxes_of(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::vector<Address>> seen;
+  auto hit = seen.find(text);
+  if (hit != seen.end()) return hit->second;
+  constexpr size_t kKept = 256;
+  if (seen.size() >= kKept) seen.clear();
+  std::vector<Address> boxes;
+  InternetAddressList* list = internet_address_list_parse(parser_options(), text.c_str());
+  flatten_mailboxes(list, &boxes);
+  if (list != nullptr) g_object_unref(list);
+  return seen.emplace(text, std::move(boxes)).first->second;
 }
 
 std::string part_bytes(GMimePart* part) {
@@ -364,13 +400,13 @@ std::string message_type_of(const std::string& headers) {
 bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
   std::vector<PlainField> fields;
   if (!split_plain_fields(headers, &fields)) return false;
-  const std::string* value[kEnvelopeFields] = {};
+  const std::string_view* value[kEnvelopeFields] = {};
   for (const PlainField& f : fields) {
     int which = envelope_field_of(f.name);
     if (which < 0) continue;
     // A field given twice is combined by the parser's own rules.
     if (value[which] != nullptr) return false;
-    value[which] = &f.value;
+    value[which] = &f.raw;
   }
   // A saved message type, and the parts of a multipart body, are the
   // parser's to read.
@@ -383,25 +419,25 @@ bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
     if (ct != nullptr) g_object_unref(ct);
     if (multipart) return false;
   }
-  auto addresses = [&](int which) -> InternetAddressList* {
-    return value[which] == nullptr ? nullptr : internet_address_list_parse(options, unfolded(*value[which]).c_str());
-  };
   MessageEnvelope env;
   env.message_type = PB_MAPI_TYPE_NOTE;
   if (value[kSubject] != nullptr)
     env.subject = owned_utf8(g_mime_utils_header_decode_text(options, unfolded(*value[kSubject]).c_str()));
+  // The first mailbox of From, else of Sender, as the whole parser picks it.
   for (int which : {kFrom, kSender}) {
-    if (env.has_from) break;
-    InternetAddressList* list = addresses(which);
-    env.has_from = first_mailbox(list, &env.from);
-    if (list != nullptr) g_object_unref(list);
+    if (value[which] == nullptr) continue;
+    const std::vector<Address>& boxes = mailboxes_of(unfolded(*value[which]));
+    if (boxes.empty()) continue;
+    env.from = boxes.front();
+    env.has_from = true;
+    break;
   }
   const std::pair<int, RecipClass> classes[] = {
       {kTo, RecipClass::To}, {kCc, RecipClass::Cc}, {kBcc, RecipClass::Bcc}};
   for (const auto& [which, cls] : classes) {
-    InternetAddressList* list = addresses(which);
-    add_recipients(list, cls, &env.recipients);
-    if (list != nullptr) g_object_unref(list);
+    if (value[which] == nullptr) continue;
+    for (const Address& a : mailboxes_of(unfolded(*value[which])))
+      if (!a.name.empty() || !a.address.empty()) env.recipients.push_back({cls, a});
   }
   env.receipt_requested = value[kReceiptTo] != nullptr;
   if (value[kDate] != nullptr) {

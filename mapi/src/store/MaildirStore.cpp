@@ -193,38 +193,40 @@ bool read_header_part(const std::string& path, std::string* out, bool* missing) 
   // Headers beyond this size are cut: the envelope of such a file is still
   // read, from what came before.
   constexpr size_t kMaxHeader = 32u << 20;
+  // Most header parts fit in the first 4 KiB: the rest of the file is not
+  // copied, and only the header part is kept.
   char buf[16384];
-  size_t scanned = 0;
-  bool done = false;
+  size_t want = 4096;
   bool failed = false;
-  while (!done && out->size() < kMaxHeader) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out->size() < kMaxHeader) {
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
     // A read error is no end of file: what came before is not the header.
     if (n < 0) failed = true;
     if (n <= 0) break;
-    out->append(buf, static_cast<size_t>(n));
-    // Look for the empty line from a little before the new data, since the
-    // line ends may straddle two reads.
-    size_t from = scanned >= 3 ? scanned - 3 : 0;
-    if (out->compare(0, 1, "\n") == 0 || out->compare(0, 2, "\r\n") == 0) {
-      out->resize(out->compare(0, 1, "\n") == 0 ? 1 : 2);
+    want = sizeof buf;
+    size_t old = out->size();
+    size_t total = old + static_cast<size_t>(n);
+    auto at = [&](size_t i) { return i < old ? (*out)[i] : buf[i - old]; };
+    size_t end = std::string::npos;
+    if (at(0) == '\n') {
+      end = 1;
+    } else if (total >= 2 && at(0) == '\r' && at(1) == '\n') {
+      end = 2;
+    } else {
+      // Looked for from a little before the new data, since the line ends
+      // may straddle two reads.
+      for (size_t i = old >= 3 ? old - 3 : 0; i + 1 < total && end == std::string::npos; ++i) {
+        if (at(i) != '\n') continue;
+        if (at(i + 1) == '\n') end = i + 2;
+        else if (at(i + 1) == '\r' && i + 2 < total && at(i + 2) == '\n') end = i + 3;
+      }
+    }
+    if (end != std::string::npos) {
+      out->append(buf, end - old);
       break;
     }
-    for (size_t i = from; i + 1 < out->size(); ++i) {
-      if ((*out)[i] != '\n') continue;
-      if ((*out)[i + 1] == '\n') {
-        out->resize(i + 2);
-        done = true;
-        break;
-      }
-      if ((*out)[i + 1] == '\r' && i + 2 < out->size() && (*out)[i + 2] == '\n') {
-        out->resize(i + 3);
-        done = true;
-        break;
-      }
-    }
-    scanned = out->size();
+    out->append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   if (failed) out->clear();
@@ -368,12 +370,20 @@ bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   return true;
 }
 
+bool MaildirStore::stepped(const std::string& id) const {
+  return !m_stepped_id.empty() && id == m_stepped_id;
+}
+
 bool MaildirStore::locate(const std::string& id, Item* item) {
+  // The step that just gave this message saw its file there.
+  if (stepped(id)) {
+    *item = m_walk[m_stepped_index];
+    return true;
+  }
   auto hit = m_walk_index.find(id);
   if (hit != m_walk_index.end()) {
     const Item& known = m_walk[hit->second];
-    // The step that just gave this message saw its file there.
-    if (id == m_stepped_id || ::access(path_text(known).c_str(), F_OK) == 0) {
+    if (::access(path_text(known).c_str(), F_OK) == 0) {
       *item = known;
       return true;
     }
@@ -404,8 +414,8 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
 }
 
 const std::string* MaildirStore::type_of(const Item& item) {
-  auto hit = m_types.find(item.id);
-  if (hit != m_types.end()) return &hit->second;
+  auto [hit, added] = m_types.try_emplace(item.id);
+  if (!added) return &hit->second;
   std::string headers;
   std::string type = PB_MAPI_TYPE_NOTE;
   bool missing = false;
@@ -415,9 +425,11 @@ const std::string* MaildirStore::type_of(const Item& item) {
     // read: that read takes these headers instead of reading them again.
     m_last_headers = {item.id, item.file_name, std::move(headers)};
   } else if (missing) {
+    m_types.erase(hit);
     return nullptr;
   }
-  return &m_types.emplace(item.id, std::move(type)).first->second;
+  hit->second = std::move(type);
+  return &hit->second;
 }
 
 MaildirStore::StepCheck MaildirStore::check_step(const FindQuery& query, const Item& item,
@@ -464,6 +476,7 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
       if (!list(query.unread_only, &m_walk)) return MAPI_E_FAILURE;
       m_walk_index.clear();
       m_walk_index.reserve(m_walk.size());
+      m_types.reserve(m_walk.size());
       for (size_t i = 0; i < m_walk.size(); ++i) m_walk_index[m_walk[i].id] = i;
     }
     m_walk_unread_only = query.unread_only;
@@ -490,18 +503,23 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
       if (check != StepCheck::Matches) continue;
       *out = m_walk[i].id;
       m_stepped_id = *out;
+      m_stepped_index = i;
       return SUCCESS_SUCCESS;
     }
     m_stepped_id.clear();
     return MAPI_E_NO_MESSAGES;
   }
 
-  auto hit = m_walk_index.find(seed_id);
-  if (hit == m_walk_index.end()) {
-    m_walk_valid = false;
-    return find_next(query, seed_id, out);
+  size_t seed_at = m_stepped_index;
+  if (!stepped(seed_id)) {
+    auto hit = m_walk_index.find(seed_id);
+    if (hit == m_walk_index.end()) {
+      m_walk_valid = false;
+      return find_next(query, seed_id, out);
+    }
+    seed_at = hit->second;
   }
-  for (size_t i = hit->second + 1; i < m_walk.size(); ++i) {
+  for (size_t i = seed_at + 1; i < m_walk.size(); ++i) {
     const Item& item = m_walk[i];
     // The file may have been read, renamed or deleted since the listing
     // (by us or by the user's mail client): then list again.
@@ -514,6 +532,7 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
     if (check != StepCheck::Matches) continue;
     *out = item.id;
     m_stepped_id = *out;
+    m_stepped_index = i;
     return SUCCESS_SUCCESS;
   }
   // A walk that has ended vouches for no file: reads after it look (a
@@ -524,8 +543,7 @@ uint32_t MaildirStore::find_next(const FindQuery& query, const std::string& seed
 
 bool MaildirStore::listed_entry(const std::string& id, StoreEntry* entry) {
   Item item;
-  auto hit = m_walk_index.find(id);
-  if (hit == m_walk_index.end() || !locate(id, &item)) return false;
+  if ((!stepped(id) && m_walk_index.count(id) == 0) || !locate(id, &item)) return false;
   entry->id = item.id;
   entry->unread = item.unread();
   entry->received = item.received;

@@ -126,6 +126,8 @@ class MaildirStore : public Store {
     std::string id, file_name, text;
   } m_last_headers;
   std::string m_stepped_id;  // the message the last step gave, its file seen there
+  size_t m_stepped_index = 0;  // its place in m_walk
+  bool stepped(const std::string& id) const;
   // The listing of the walk in progress and what it was made for.
   std::vector<Item> m_walk;
   bool m_walk_unread_only = false;
