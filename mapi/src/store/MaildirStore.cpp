@@ -129,18 +129,20 @@ bool stamp_of(const std::string& dir, FolderStamp* out) {
   return true;
 }
 
-bool is_regular_path(const std::string& p) {
+bool is_regular_at(int dir, const char* name) {
   struct stat st;
-  return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
+
+bool is_regular_path(const std::string& p) { return is_regular_at(AT_FDCWD, p.c_str()); }
 
 // Opens a message file for reading: never through a link, never blocking
 // on a FIFO put in its place, and only when it is a regular file. -1 when
 // it cannot be opened or is something else.
 // *missing (when given) tells that no file of that name is there.
-int open_message(const std::string& p, bool* missing = nullptr) {
+int open_message_at(int dir, const char* name, bool* missing = nullptr) {
   if (missing != nullptr) *missing = false;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     if (missing != nullptr) *missing = errno == ENOENT || errno == ENOTDIR;
     return -1;
@@ -187,8 +189,12 @@ bool declares_multipart(const std::string& headers) {
 }
 
 bool read_header_part(const std::string& path, std::string* out, bool* missing) {
+  return read_header_part_at(AT_FDCWD, path.c_str(), out, missing);
+}
+
+bool read_header_part_at(int dir, const char* name, std::string* out, bool* missing) {
   out->clear();
-  int fd = open_message(path, missing);
+  int fd = open_message_at(dir, name, missing);
   if (fd < 0) return false;
   // Headers beyond this size are cut: the envelope of such a file is still
   // read, from what came before.
@@ -242,6 +248,28 @@ fs::path MaildirStore::Item::path(const fs::path& root) const {
 
 std::string MaildirStore::folder_of(bool in_new) const {
   return m_root_text + (in_new ? "/new" : "/cur");
+}
+
+MaildirStore::~MaildirStore() { close_folders(); }
+
+void MaildirStore::close_folders() {
+  for (int& fd : m_folder_fds) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+MaildirStore::FileAt MaildirStore::file_at(const Item& item) {
+  int& fd = m_folder_fds[item.in_new ? 1 : 0];
+  if (fd < 0) fd = ::open(folder_of(item.in_new).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  FileAt at;
+  if (fd >= 0) {
+    at.dir = fd;
+    at.relative = item.file_name.c_str();
+  } else {
+    at.whole = path_text(item);
+  }
+  return at;
 }
 
 std::string MaildirStore::path_text(const Item& item) const {
@@ -317,6 +345,9 @@ bool MaildirStore::listing_unchanged(bool unread_only) {
 bool MaildirStore::list(bool unread_only, std::vector<Item>* items) {
   items->clear();
   m_listing.valid = false;
+  // The folders are opened again for each listing, so that a folder put in
+  // the place of another is the one read.
+  close_folders();
   // The folders' times before the listing: a change made while it runs
   // then shows as a change at the next one.
   FolderStamp new_stamp, cur_stamp;
@@ -383,7 +414,8 @@ bool MaildirStore::locate(const std::string& id, Item* item) {
   auto hit = m_walk_index.find(id);
   if (hit != m_walk_index.end()) {
     const Item& known = m_walk[hit->second];
-    if (::access(path_text(known).c_str(), F_OK) == 0) {
+    FileAt at = file_at(known);
+    if (::faccessat(at.dir, at.name(), F_OK, 0) == 0) {
       *item = known;
       return true;
     }
@@ -419,7 +451,8 @@ const std::string* MaildirStore::type_of(const Item& item) {
   std::string headers;
   std::string type = PB_MAPI_TYPE_NOTE;
   bool missing = false;
-  if (read_header_part(path_text(item), &headers, &missing)) {
+  FileAt at = file_at(item);
+  if (read_header_part_at(at.dir, at.name(), &headers, &missing)) {
     type = message_type_of(headers);
     // The step that finds this message is mostly followed by its envelope
     // read: that read takes these headers instead of reading them again.
@@ -437,8 +470,10 @@ MaildirStore::StepCheck MaildirStore::check_step(const FindQuery& query, const I
   // A message whose type is still to be learnt is looked at by reading its
   // header; the others need a look of their own.
   auto known = m_types.find(item.id);
-  if (look && known != m_types.end() && ::access(path_text(item).c_str(), F_OK) != 0)
-    return StepCheck::Gone;
+  if (look && known != m_types.end()) {
+    FileAt at = file_at(item);
+    if (::faccessat(at.dir, at.name(), F_OK, 0) != 0) return StepCheck::Gone;
+  }
   const std::string* type = known != m_types.end() ? &known->second : type_of(item);
   if (type == nullptr) return StepCheck::Gone;
   bool matches = query.message_type.empty()
@@ -555,15 +590,16 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
   Item item;
   if (!locate(id, &item)) return MAPI_E_INVALID_MESSAGE;
   std::string p = path_text(item);
+  FileAt at = file_at(item);
   // A multipart message's envelope is read whole (up to a bound), so that
   // the reader can count its files from the MIME structure.
   if (part == ReadPart::HeadersOnly) {
     // Still a regular file under that name: then it is still that message.
     if (m_last_headers.id == item.id && m_last_headers.file_name == item.file_name &&
-        is_regular_path(p)) {
+        is_regular_at(at.dir, at.name())) {
       *raw = std::move(m_last_headers.text);
       m_last_headers = {};
-    } else if (!read_header_part(p, raw)) {
+    } else if (!read_header_part_at(at.dir, at.name(), raw)) {
       return MAPI_E_FAILURE;
     }
     std::error_code ec;
@@ -572,7 +608,7 @@ uint32_t MaildirStore::read_raw(const std::string& id, ReadPart part, std::strin
       part = ReadPart::Whole;
   }
   if (part == ReadPart::Whole) {
-    int fd = open_message(p);
+    int fd = open_message_at(at.dir, at.name());
     if (fd < 0) return MAPI_E_FAILURE;
     raw->clear();
     char buf[65536];

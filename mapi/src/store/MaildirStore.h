@@ -28,6 +28,8 @@
 // object, since a Maildir file's content never changes.
 #pragma once
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -54,6 +56,9 @@ class MaildirStore : public Store {
   };
 
   explicit MaildirStore(Options options);
+  ~MaildirStore() override;
+  MaildirStore(const MaildirStore&) = delete;
+  MaildirStore& operator=(const MaildirStore&) = delete;
 
   // Makes sure the folder and its cur, new and tmp exist (creating them
   // when absent). SUCCESS_SUCCESS or MAPI_E_FAILURE.
@@ -94,6 +99,16 @@ class MaildirStore : public Store {
   bool listing_unchanged(bool unread_only);
   std::string folder_of(bool in_new) const;
   std::string path_text(const Item& item) const;
+  // Where a listed file is for the *at() calls: in its folder, opened once
+  // per listing, or by its whole path when the folder cannot be opened.
+  struct FileAt {
+    int dir = AT_FDCWD;
+    const char* relative = nullptr;  // the name inside dir
+    std::string whole;
+    const char* name() const { return relative != nullptr ? relative : whole.c_str(); }
+  };
+  FileAt file_at(const Item& item);
+  void close_folders();
   // The delivery time of a message (see the file's header); dir: the
   // folder that holds file_name.
   int64_t received_of(const std::string& id, const std::string& file_name,
@@ -135,11 +150,14 @@ class MaildirStore : public Store {
   std::unordered_map<std::string, size_t> m_walk_index;  // id -> index in m_walk
   std::unordered_map<std::string, std::string> m_types;  // id -> message type
   unsigned m_counter = 0;  // makes unique names of one process and second distinct
+  int m_folder_fds[2] = {-1, -1};  // cur/ and new/ as the last listing opened them
 };
 
 // Reads the header part of a message file: everything up to and including
 // the first empty line (or the whole file when it has none). When it fails,
 // *missing (when given) tells that no file of that name is there.
 bool read_header_part(const std::string& path, std::string* out, bool* missing = nullptr);
+// The same for the file `name` in the folder open as `dir` (or AT_FDCWD).
+bool read_header_part_at(int dir, const char* name, std::string* out, bool* missing = nullptr);
 
 }  // namespace pbmapi
