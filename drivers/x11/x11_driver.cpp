@@ -98,6 +98,7 @@ bool choose_visual() {
 // locale gets UTF-8 for this alone, and keeps its own locale.
 void open_input_method() {
   State& st = S();
+  st.im_tried = true;
   std::string saved = setlocale(LC_CTYPE, nullptr) ? setlocale(LC_CTYPE, nullptr) : "C";
   bool switched = false;
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) switched = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
@@ -135,7 +136,6 @@ bool drv_open() {
   st.shm_available = !(no_shm && *no_shm && std::strcmp(no_shm, "0") != 0) && XShmQueryExtension(st.dpy);
   // Auto-repeat then sends presses only, as the core's keyboard expects.
   XkbSetDetectableAutoRepeat(st.dpy, True, nullptr);
-  open_input_method();
   // The root tells when a window manager comes or goes, and, when none
   // runs, when another window restacks over our topmost ones.
   XSelectInput(st.dpy, st.root, PropertyChangeMask | SubstructureNotifyMask);
@@ -217,6 +217,8 @@ plat::drv::DriverTable make_table() {
 }
 
 }  // namespace
+
+void OpenInputMethod() { open_input_method(); }
 
 State& S() {
   static State* state = new State;  // never destroyed: atexit order must not matter

@@ -189,6 +189,10 @@ void on_root_event(const XEvent& ev) {
 
 void dispatch(XEvent& ev, EventSink sink) {
   State& st = S();
+  // A key for one of our windows: its input context must be there before
+  // the method is asked to filter the key.
+  if (ev.type == KeyPress || ev.type == KeyRelease)
+    if (XWin* w = FindX(ev.xkey.window)) InputContext(*w);
   if (XFilterEvent(&ev, None)) return;  // the input method's own traffic
   if (ev.type == MappingNotify) {
     // xdotool types letters the keyboard lacks by remapping a spare key.

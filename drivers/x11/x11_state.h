@@ -94,7 +94,8 @@ struct State {
   Colormap colormap = 0;         // 0: the default one serves
   bool shm_available = false;
   Atoms atoms{};
-  XIM im = nullptr;
+  XIM im = nullptr;              // opened at the first key press (see InputContext)
+  bool im_tried = false;         // XOpenIM was called, whatever it gave
   std::map<Window, std::unique_ptr<XWin>> windows;  // by X id
   Window focused = 0;            // our window that has the input focus, 0 none
   plat::drv::WinId core_active = 0;  // the window the core last activated
@@ -129,6 +130,13 @@ void WindowActivate(plat::drv::WinId id);
 void Present(plat::drv::WinId id, const uint8_t* pixels, int stride, int width, int height, int dx, int dy,
              int dw, int dh);
 void RepaintFromImage(XWin& w, int x, int y, int width, int height);
+// The window's text input context, made with the input method on the
+// first key press that comes to one of our windows rather than at start:
+// opening the method reads the locale's compose table (several
+// milliseconds and most of a megabyte), and most runs type nothing. Null
+// without an input method.
+XIC InputContext(XWin& w);
+void OpenInputMethod();  // once; InputContext calls it
 void DestroyAllWindows();
 // Without a window manager our topmost windows must stay above every
 // window that is not topmost; called after anything restacked the screen.

@@ -249,6 +249,22 @@ bool is_topmost_elsewhere(Window xid) {
 
 }  // namespace
 
+XIC InputContext(XWin& w) {
+  State& st = S();
+  if (w.ic) return w.ic;
+  if (!st.im_tried) OpenInputMethod();
+  if (!st.im) return nullptr;
+  w.ic = XCreateIC(st.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.xid,
+                   XNFocusWindow, w.xid, nullptr);
+  if (!w.ic) return nullptr;
+  long im_mask = 0;
+  if (!XGetICValues(w.ic, XNFilterEvents, &im_mask, nullptr) && (im_mask & ~kEventMask))
+    XSelectInput(st.dpy, w.xid, kEventMask | im_mask);
+  // Made while the window has the keyboard: the method is told at once.
+  if (st.focused == w.xid) XSetICFocus(w.ic);
+  return w.ic;
+}
+
 void WindowCreated(const plat::drv::TopLevelInfo& info) {
   State& st = S();
   if (!st.dpy || Find(info.id)) return;
@@ -312,13 +328,6 @@ void WindowCreated(const plat::drv::TopLevelInfo& info) {
   set_owner(*w);
   set_topmost(*w);
 
-  if (st.im) {
-    w->ic = XCreateIC(st.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->xid,
-                      XNFocusWindow, w->xid, nullptr);
-    long im_mask = 0;
-    if (w->ic && !XGetICValues(w->ic, XNFilterEvents, &im_mask, nullptr) && (im_mask & ~kEventMask))
-      XSelectInput(st.dpy, w->xid, kEventMask | im_mask);
-  }
   XWin& ref = *w;
   st.windows[w->xid] = std::move(w);
   if (info.visible) show(ref);
