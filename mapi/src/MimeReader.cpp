@@ -387,7 +387,8 @@ std::string message_type_of(const std::string& headers) {
     char c = static_cast<char>(headers[i] | 0x20);
     if (c != 'x' && c != 'm') continue;
     const std::string_view& needle = c == 'x' ? saved : report;
-    marked = headers.size() - i >= needle.size() &&
+    // The second letter rules out most words before a whole comparison.
+    marked = headers.size() - i >= needle.size() && (headers[i + 1] | 0x20) == needle[1] &&
              g_ascii_strncasecmp(headers.data() + i, needle.data(), needle.size()) == 0;
   }
   if (!marked) return PB_MAPI_TYPE_NOTE;

@@ -9,6 +9,7 @@
 
 #include "MimeReader.h"
 #include "mapi.h"
+#include "store/MaildirStore.h"
 
 namespace pbmapi {
 namespace {
@@ -112,6 +113,41 @@ TEST(QuickEnvelope, CorpusEnvelopesMatchTheWholeRead) {
     EXPECT_EQ(describe(parse_message(headers, true).envelope), describe(parse_message(whole, false).envelope));
   }
   EXPECT_GT(quick, 0);
+}
+
+// The header part of a file ends at its first empty line, whichever line
+// ends it has and wherever the pieces it is read in split it (the first
+// piece is 4 KiB, the others 16 KiB).
+TEST(HeaderPart, EndsAtTheFirstEmptyLineWhereverTheReadsSplitIt) {
+  char tmpl[] = "/tmp/pbmapi-header-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string file = std::string(tmpl) + "/m";
+  // One long field of exactly `size` bytes, its line end included.
+  auto field_to = [](size_t size, const std::string& eol) {
+    std::string f = "X-Fill: ";
+    f.append(size - f.size() - eol.size(), 'a');
+    return f + eol;
+  };
+  struct Case {
+    std::string head, rest;
+  };
+  std::vector<Case> cases;
+  for (size_t at : {size_t(4094), size_t(4095), size_t(4096), size_t(4097), size_t(4096 + 16384 - 1)}) {
+    cases.push_back({field_to(at, "\n") + "\n", "body\n\nmore\n"});
+    cases.push_back({field_to(at, "\r\n") + "\r\n", "body\r\n\r\n"});
+    cases.push_back({field_to(at, "\n") + "\r\n", "body\n"});
+  }
+  cases.push_back({"\n", "body\n"});
+  cases.push_back({"\r\n", "body\n"});
+  cases.push_back({"Subject: only headers\nFrom: a@b\n", ""});  // no empty line: the whole file
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.head << c.rest;
+    std::string got;
+    ASSERT_TRUE(read_header_part(file, &got));
+    EXPECT_EQ(got.size(), c.head.size()) << "header of " << c.head.size() << " bytes";
+    EXPECT_EQ(got, c.head);
+  }
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -219,6 +219,14 @@ bool read_header_part_at(int dir, const char* name, std::string* out, bool* miss
       end = 1;
     } else if (total >= 2 && at(0) == '\r' && at(1) == '\n') {
       end = 2;
+    } else if (old == 0) {
+      // Mostly the whole header part is in the first piece.
+      const char* e = buf + n;
+      for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', e - p))) != nullptr && p + 1 < e; ++p) {
+        if (p[1] == '\n') end = p - buf + 2;
+        else if (p[1] == '\r' && p + 2 < e && p[2] == '\n') end = p - buf + 3;
+        if (end != std::string::npos) break;
+      }
     } else {
       // Looked for from a little before the new data, since the line ends
       // may straddle two reads.
