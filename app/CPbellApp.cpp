@@ -202,6 +202,10 @@ HWND CPbellApp::ClaimOrFindPrevious(int quiet, bool* may_start) {
   auto give_up = std::chrono::steady_clock::now() + kPreviousInstanceWait;
   *may_start = WaitForSingleObject(m_hInstanceClaim, 0) == WAIT_OBJECT_0;
   HWND prev = FindPreviousInstance(quiet);
+  // Said once, so that whoever started this copy knows why it has not
+  // ended yet (and a script can tell the wait from a hang).
+  if (!*may_start && !prev)
+    std::fprintf(stderr, "%s: the running copy does not answer yet; waiting for it\n", szAppTitle);
   while (!*may_start && !prev && std::chrono::steady_clock::now() < give_up) {
     *may_start = WaitForSingleObject(m_hInstanceClaim, 200) == WAIT_OBJECT_0;
     prev = FindPreviousInstance(quiet);

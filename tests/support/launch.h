@@ -38,6 +38,12 @@ struct LaunchSpec {
   // pipe end of the test keeps a stream of another child open.
   bool close_others = false;
   int keep_fd = -1;
+  // The child leads a process group of its own. A child the test stops
+  // (SIGSTOP) needs one: the kernel sends SIGHUP and SIGCONT to a group
+  // with a stopped member as soon as the group is orphaned (when the shell
+  // job that started the test run ends, say), and Postbell takes SIGHUP
+  // for the end of its session.
+  bool own_process_group = false;
 };
 
 // Starts the program with every signal at its default and none blocked,
@@ -94,7 +100,12 @@ inline pid_t Launch(const LaunchSpec& spec, int* error = nullptr) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (spec.own_process_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);

@@ -100,7 +100,7 @@ std::string Process::Stdout() const { return read_file(out_path); }
 std::string Process::Stderr() const { return read_file(err_path); }
 
 Process Spawn(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
-              const std::string& folder) {
+              const std::string& folder, ProcessGroup group) {
   static int counter = 0;
   Process p;
   std::string base = folder + "/proc" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -114,6 +114,7 @@ Process Spawn(const std::string& path, const std::vector<std::string>& args, con
   spec.stdin_fd = kDevNull;
   spec.stdout_path = p.out_path;
   spec.stderr_path = p.err_path;
+  spec.own_process_group = group == ProcessGroup::Own;
   int error = 0;
   pid_t pid = Launch(spec, &error);
   if (pid < 0) {

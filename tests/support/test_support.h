@@ -51,10 +51,16 @@ struct Process {
   std::string Stderr() const;
 };
 
+// Whether a started process shares the test's process group or leads one
+// of its own (see LaunchSpec::own_process_group: needed by a process the
+// test stops).
+enum class ProcessGroup { Shared, Own };
+
 // Starts `path` with `args` (argv[1..]) and the current environment plus
 // `env` ("NAME=value", overriding). Output files are made in `folder`.
 Process Spawn(const std::string& path, const std::vector<std::string>& args,
-              const std::vector<std::string>& env, const std::string& folder);
+              const std::vector<std::string>& env, const std::string& folder,
+              ProcessGroup group = ProcessGroup::Shared);
 
 // The waits below keep answering the desktop's other processes (their
 // requests to our windows stay queued for our next message loop), so a

@@ -46,6 +46,9 @@ class StartupE2E : public e2e::DesktopTest {
                  const std::string& program = "") {
     return Spawn(args, env, program);
   }
+  // A copy the test stops, in a process group of its own so that nothing
+  // but the test resumes it.
+  Process& StartStoppable() { return Spawn({}, {}, "", pb::test::ProcessGroup::Own); }
   static int Count(const std::string& title_or_class) {
     int n = 0;
     for (const e2e::ListedWindow& w : e2e::ListWindows()) n += w.title == title_or_class || w.cls == title_or_class;
@@ -131,7 +134,7 @@ TEST_F(StartupE2E, CopiesStartedTogetherLeaveExactlyOneRunning) {
 
 TEST_F(StartupE2E, NewMailWhileTheRunningCopyDoesNotAnswerWaitsForItInsteadOfStartingASecond) {
   AddMessage(1);
-  Process& first = Start({});
+  Process& first = StartStoppable();
   ASSERT_TRUE(e2e::WaitTitle("Postbell - 1 Unread")) << first.Stderr();
   ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
 
@@ -143,10 +146,12 @@ TEST_F(StartupE2E, NewMailWhileTheRunningCopyDoesNotAnswerWaitsForItInsteadOfSta
 
   AddMessage(2);
   Process& newmail = Start({"-d", "NewMail"});
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  EXPECT_TRUE(Alive(newmail)) << newmail.Stderr();
-  // A second notifier would answer the list with a window of its own.
+  ASSERT_TRUE(pb::test::WaitForFileText(newmail.err_path, "does not answer yet; waiting", 30)) << newmail.Stderr();
+  // A second notifier would answer the list with a window of its own; the
+  // list itself waits for the stopped copy, and the new copy still waits
+  // after it.
   EXPECT_EQ(Count("Postbell"), 0) << "a second notifier started";
+  EXPECT_TRUE(Alive(newmail)) << newmail.Stderr();
 
   ASSERT_EQ(kill(first.pid, SIGCONT), 0);
   EXPECT_EQ(pb::test::WaitExit(&newmail, 30), 0) << newmail.Stderr();
@@ -155,13 +160,14 @@ TEST_F(StartupE2E, NewMailWhileTheRunningCopyDoesNotAnswerWaitsForItInsteadOfSta
 }
 
 TEST_F(StartupE2E, NewMailGivesUpOnACopyThatNeverAnswersWithoutStartingASecond) {
-  Process& first = Start({});
+  Process& first = StartStoppable();
   ASSERT_TRUE(WaitCount("Postbell", 1)) << first.Stderr();
   ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
   Process& newmail = Start({"-d", "NewMail"});
-  // It waits half a minute for an answer, then says why it ends.
+  // It waits half a minute for an answer, saying so, then says why it ends.
   EXPECT_EQ(pb::test::WaitExit(&newmail, 90), 1) << newmail.Stderr();
-  EXPECT_NE(newmail.Stderr().find("did not answer"), std::string::npos) << newmail.Stderr();
+  EXPECT_NE(newmail.Stderr().find("does not answer yet; waiting"), std::string::npos) << newmail.Stderr();
+  EXPECT_NE(newmail.Stderr().find("did not answer; this one ends"), std::string::npos) << newmail.Stderr();
   ASSERT_EQ(kill(first.pid, SIGCONT), 0);
   EXPECT_TRUE(WaitCount("Postbell", 1, 30));
   EXPECT_TRUE(Alive(first));

@@ -148,11 +148,12 @@ class DesktopTest : public ::testing::Test {
   // Starts `program` (postbell when empty) on the desktop with the Maildir,
   // the echo channel and `env`.
   pb::test::Process& Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                           const std::string& program = "") {
+                           const std::string& program = "",
+                           pb::test::ProcessGroup group = pb::test::ProcessGroup::Shared) {
     std::vector<std::string> all_env = {"MAILDIR=" + maildir_, "POSTBELL_ECHO=1"};
     all_env.insert(all_env.end(), env.begin(), env.end());
     started_.push_back(pb::test::Spawn(program.empty() ? pb::test::BinDir() + "/postbell" : program, args, all_env,
-                                       desktop_.Root()));
+                                       desktop_.Root(), group));
     return started_.back();
   }
 
