@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,16 +26,38 @@ namespace servertest {
 // The mail processes of the servers run as nobody.
 constexpr uid_t kNobody = 65534;
 
-inline int free_port() {
+// Whether `port` (0: any) can be bound on loopback now; the port bound.
+inline int bind_loopback(int port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  int bound = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    bound = ntohs(a.sin_port);
+  }
   close(s);
-  return ntohs(a.sin_port);
+  return bound;
+}
+
+// A free loopback port for a server, below the range the system hands out
+// to outgoing connections: a port from that range is free only until a
+// connection of some other test is given it, and a connection from it to
+// itself (before the server listens) looks like a server that answers.
+inline int free_port() {
+  int ephemeral_low = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral_low;
+  constexpr int kFirst = 10000;
+  if (ephemeral_low - kFirst >= 1000) {
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> in_range(kFirst, ephemeral_low - 1);
+    for (int tries = 0; tries < 100; ++tries)
+      if (int port = bind_loopback(in_range(pick))) return port;
+  }
+  return bind_loopback(0);
 }
 
 inline bool port_open(int port) {

@@ -75,7 +75,7 @@ class ReplyE2E : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(smtpd_ready) << "the test SMTP server did not start";
+    ASSERT_TRUE(smtpd_ready) << "the test SMTP server did not start:\n" << smtpd->log();
     smtpd->empty_boxes();
     maildir_ = desktop_.Root() + "/Maildir";
     for (const char* sub : {"new", "cur", "tmp"}) fs::create_directories(maildir_ + "/" + sub);

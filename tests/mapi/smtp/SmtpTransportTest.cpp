@@ -12,7 +12,7 @@ class Smtp : public servertest::WithSuiteServer<smtptest::OpenSmtpdServer, Maild
  protected:
   void SetUp() override {
     MaildirWorld::SetUp();
-    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+    ASSERT_TRUE(ready) << "the test SMTP server did not start:\n" << server->log();
   }
   void use_port(int port) {
     write_profiles("[Defaults]\nDefaultProfile=P\n[P]\nStore=" + maildir.string() +
