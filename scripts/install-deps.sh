@@ -24,6 +24,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gnutls-bin openssl
   xvfb xdotool x11-utils
+  fonts-dejavu-core
 )
 # Packages that ship a system service we must neither start nor enable.
 server_packages=(dovecot-imapd opensmtpd)

@@ -68,6 +68,7 @@ void Font::set_size(int em_px) {
 }
 
 int Font::measure(std::string_view text) {
+  EnsureGlyphs(text);
   pango_layout_set_text(m_layout, text.data(), int(text.size()));
   PangoRectangle logical;
   pango_layout_get_pixel_extents(m_layout, nullptr, &logical);
@@ -135,6 +136,7 @@ int Font::width(std::string_view text) {
 
 void Font::draw(cairo_t* cr, int x, int y, std::string_view text) {
   if (text.empty()) return;
+  EnsureGlyphs(text);
   pango_layout_set_text(m_layout, text.data(), int(text.size()));
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, m_layout);

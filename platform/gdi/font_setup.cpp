@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -13,23 +14,38 @@
 namespace plat::gdi {
 namespace {
 
-// Added as application fonts, the only ones the configuration knows.
+// Added as application fonts: the fonts every text is drawn from first.
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/liberation2";
 
-// The fonts come from the system's fonts-liberation2 package. Nothing else
-// is loaded, so a user's extra fonts or fonts.conf rules never change what
-// we draw; FONTCONFIG_FILE is not read because we never load the default
-// configuration.
+// The fonts come from the system's fonts-liberation2 package. Only they and
+// the rules below are loaded, so a user's extra fonts or fonts.conf rules
+// never change what we draw; FONTCONFIG_FILE is not read because we never
+// load the default configuration.
 //
 // Both looks share this configuration. A crisp context asks for no
 // antialiasing, which Cairo writes into the pattern, and the font edits
 // below apply only to such patterns; a smooth context's patterns keep what
 // its font options asked for (grey antialiasing, slight hinting).
+//
+// Every pattern ends with the three Liberation families, so that when the
+// machine's fonts are added as stand-ins (below) the Liberation fonts still
+// come before all of them in every sorted list: a character some Liberation
+// font has is always drawn from that font, as it was before they came. Other
+// copies of the Liberation families (fonts-liberation's older ones, a copy
+// under /usr/local) are never taken, since their glyphs differ from ours.
 constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont>
+    <acceptfont><glob>/usr/share/fonts/truetype/liberation2/*</glob></acceptfont>
+    <rejectfont>
+      <glob>*/LiberationSans-*</glob>
+      <glob>*/LiberationSerif-*</glob>
+      <glob>*/LiberationMono-*</glob>
+    </rejectfont>
+  </selectfont>
   <alias binding="same"><family>MS Sans Serif</family><prefer><family>Liberation Sans</family></prefer></alias>
   <alias binding="same"><family>MS Shell Dlg</family><prefer><family>Liberation Sans</family></prefer></alias>
   <alias binding="same"><family>Helv</family><prefer><family>Liberation Sans</family></prefer></alias>
@@ -45,6 +61,8 @@ constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
   <alias binding="same"><family>serif</family><prefer><family>Liberation Serif</family></prefer></alias>
   <match target="pattern">
     <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
+    <edit name="family" mode="append_last"><string>Liberation Serif</string></edit>
+    <edit name="family" mode="append_last"><string>Liberation Mono</string></edit>
   </match>
   <match target="font">
     <test target="pattern" name="antialias"><bool>false</bool></test>
@@ -59,20 +77,68 @@ constexpr const char* kFontConfig = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// The machine's installed fonts, added to the configuration above the first
+// time a text needs a character that no Liberation font has (CJK, Thai,
+// emoji, many symbols), so that it shows that glyph instead of a box. Only
+// these folders: a user's own font folders and the machine's conf.d rules
+// stay out. Fontconfig reads their caches (the machine's, or ours from an
+// earlier run); only a folder without a current cache is scanned.
+constexpr const char* kMachineFontConfig = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+</fontconfig>
+)";
+
+enum class FontSet { LiberationOnly, WithMachineFonts };
+
+// A new configuration of the rules above over the Liberation fonts and, if
+// asked, the machine's fonts. The Liberation-only one is used even when it
+// failed (text then shows nothing, told on stderr, but drawing goes on);
+// a failed one with the machine's fonts is null.
+FcConfig* MakeConfig(FontSet set) {
+  FcConfig* config = FcConfigCreate();
+  bool loaded = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfig), FcTrue);
+  if (set == FontSet::WithMachineFonts) {
+    loaded = loaded &&
+             FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kMachineFontConfig), FcTrue) &&
+             FcConfigBuildFonts(config);
+  }
+  loaded = loaded && FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(kFontDir));
+  if (loaded) return config;
+  if (set == FontSet::WithMachineFonts) {
+    std::fprintf(stderr, "postbell: the machine's fonts could not be added; some characters show as boxes\n");
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  std::fprintf(stderr, "postbell: the private font configuration did not load\n");
+  return config;
+}
+
+// Every character some Liberation font has, to tell whether a text needs
+// the machine's fonts. Made with the font map.
+FcCharSet* g_liberation_chars = nullptr;
+// Set once the machine's fonts are in the font map, and once that was tried.
+std::atomic<bool> g_machine_fonts{false};
+std::atomic<bool> g_machine_fonts_tried{false};
+
 // The one font map both looks draw from: the private configuration above,
 // at 96 dpi. Made at first use and kept for the process.
 PangoFontMap* FontMap() {
   static std::once_flag once;
   static PangoFontMap* map = nullptr;
   std::call_once(once, [] {
-    FcConfig* config = FcConfigCreate();
-    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfig), FcTrue) ||
-        !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(kFontDir))) {
-      std::fprintf(stderr, "postbell: the private font configuration did not load\n");
-    }
+    FcConfig* config = MakeConfig(FontSet::LiberationOnly);
     FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
     if (!fonts || fonts->nfont == 0)
       std::fprintf(stderr, "postbell: no Liberation fonts found; text will not show\n");
+    g_liberation_chars = FcCharSetCreate();
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch)
+        FcCharSetMerge(g_liberation_chars, chars, nullptr);
+    }
     // A Pango font map starts FcInit on a thread of its own, which loads the
     // machine's whole configuration (every conf.d rule, every system font)
     // unless a current configuration exists; ours is made current first, so
@@ -86,6 +152,27 @@ PangoFontMap* FontMap() {
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 96.0);
   });
   return map;
+}
+
+// Puts the machine's fonts into the font map, once; tried once, so that a
+// failure costs nothing more later (the Liberation-only configuration then
+// stays). A new configuration takes the old one's place rather than the old
+// one growing: Pango's matching threads hold the configuration they started
+// with, so none of them reads one while it changes. Pango then lays every
+// layout out anew; what the Liberation fonts have still comes from them.
+void AddMachineFonts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    PangoFontMap* map = FontMap();
+    if (FcConfig* config = MakeConfig(FontSet::WithMachineFonts)) {
+      if (!FcConfigSetCurrent(config))
+        std::fprintf(stderr, "postbell: the private font configuration could not be made current\n");
+      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+      FcConfigDestroy(config);  // the font map and the current pointer keep theirs
+      g_machine_fonts.store(true, std::memory_order_release);
+    }
+    g_machine_fonts_tried.store(true, std::memory_order_release);
+  });
 }
 
 PangoContext* MakeContext(TextLook look) {
@@ -144,6 +231,31 @@ PangoContext* FontContext(TextLook look) {
   std::call_once(once[i], [&] { contexts[i] = MakeContext(look); });
   return contexts[i];
 }
+
+void EnsureGlyphs(std::string_view text) {
+  if (g_machine_fonts_tried.load(std::memory_order_acquire)) return;
+  // Most texts are plain ASCII, which every Liberation font has.
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  if (i == text.size()) return;
+  FontMap();  // makes g_liberation_chars
+  const char* p = text.data() + i;
+  const char* end = text.data() + text.size();
+  while (p < end) {
+    gunichar c = g_utf8_get_char_validated(p, end - p);
+    if (c == gunichar(-1) || c == gunichar(-2)) {
+      ++p;  // not UTF-8: Pango shows the byte as a box of its own
+      continue;
+    }
+    if (c >= 0x80 && !FcCharSetHasChar(g_liberation_chars, c)) {
+      AddMachineFonts();
+      return;
+    }
+    p = g_utf8_next_char(p);
+  }
+}
+
+bool MachineFontsAdded() { return g_machine_fonts.load(std::memory_order_acquire); }
 
 std::string FamilyForFace(const char* face_name, int pitch_and_family) {
   if (face_name && *face_name) {

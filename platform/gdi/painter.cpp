@@ -60,6 +60,7 @@ PangoLayout* ui_layout(unsigned style) {
 
 // '&' marks the next character as the mnemonic (underlined); "&&" is '&'.
 void set_text(PangoLayout* layout, const std::string& text, unsigned style) {
+  EnsureGlyphs(text);
   if (!(style & kUiTextMnemonic)) {
     pango_layout_set_text(layout, text.c_str(), -1);
     return;

@@ -8,6 +8,9 @@
 //   x11_dialog_app iconic PNG|-      a main window shown minimised (its desktop icon)
 // Lines on stdout: "ready", "ctl ID X Y W H" (window-relative), "command
 // ID CODE", "check N", "text UTF8", "cancel", "answer N", "posted N".
+// The check box's label and the iconic window's title carry a check mark,
+// which no Liberation font has: both drivers draw it from the machine's
+// fonts, in DC text and in the window core's own text.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,7 +41,7 @@ plat::res::DialogTemplate options_template() {
   t.items = {
       dialog_item(kPush, "BUTTON", "&Push", BS_PUSHBUTTON | WS_TABSTOP, 8, 8, 50, 14),
       dialog_item(kOther, "BUTTON", "&Other", BS_PUSHBUTTON | WS_TABSTOP, 66, 8, 50, 14),
-      dialog_item(kCheck, "BUTTON", "&Check me", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 30, 70, 10),
+      dialog_item(kCheck, "BUTTON", "&Check me \xe2\x9c\x93", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 30, 70, 10),
       dialog_item(-1, "STATIC", "&Name:", SS_LEFT, 8, 47, 30, 8),
       dialog_item(kEdit, "EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 45, 100, 12),
       dialog_item(IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 72, 50, 14),
@@ -138,7 +141,7 @@ int run_iconic() {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = "PbIconic";
   if (!RegisterClass(&wc)) return 4;
-  HWND main = CreateWindow("PbIconic", "Mail - 2 Unread", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr,
+  HWND main = CreateWindow("PbIconic", "Mail \xe2\x9c\x93 - 2 Unread", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr,
                            wc.hInstance, nullptr);
   if (!main) return 4;
   ShowWindow(main, SW_SHOWMINIMIZED);
