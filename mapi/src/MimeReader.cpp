@@ -204,19 +204,34 @@ int envelope_field_of(std::string_view name) {
   return -1;
 }
 
-// A field's value on one line, as GMime unfolds it (the fields are 7-bit,
-// so there is nothing to make valid). Its folds end in LF, as GMime's
-// parser leaves them.
-std::string unfolded(std::string_view raw) {
-  std::string value;
-  value.reserve(raw.size());
-  for (char c : raw)
-    if (c != '\r') value += c;
-  char* u = g_mime_utils_header_unfold(value.c_str());
-  std::string out(u != nullptr ? u : "");
-  g_free(u);
-  return out;
-}
+// A field's value on one line, as GMime unfolds it, held for one call
+// (the fields are 7-bit, so there is nothing to make valid). Its folds end
+// in LF, as GMime's parser leaves them.
+class Unfolded {
+ public:
+  explicit Unfolded(std::string_view raw) {
+    // Most values fit the buffer on the stack.
+    char small[512];
+    std::string large;
+    char* value = small;
+    if (raw.size() >= sizeof small) {
+      large.resize(raw.size() + 1);
+      value = large.data();
+    }
+    size_t n = 0;
+    for (char c : raw)
+      if (c != '\r') value[n++] = c;
+    value[n] = '\0';
+    m_text = g_mime_utils_header_unfold(value);
+  }
+  ~Unfolded() { g_free(m_text); }
+  Unfolded(const Unfolded&) = delete;
+  Unfolded& operator=(const Unfolded&) = delete;
+  const char* c_str() const { return m_text != nullptr ? m_text : ""; }
+
+ private:
+  char* m_text;
+};
 
 void flatten_mailboxes(InternetAddressList* list, std::vector<Address>* out) {
   int n = list != nullptr ? internet_address_list_length(list) : 0;
@@ -235,14 +250,19 @@ void flatten_mailboxes(InternetAddressList* list, std::vector<Address>* out) {
 // parses them. A text seen lately is not parsed again: the To of most
 // messages is the user, and their From one of a few senders. The result
 // stands until the next call.
-const std::vector<Address>& mailboxes_of(const std::string& text) {
-  thread_local std::unordered_map<std::string, std::vector<Address>> seen;
-  auto hit = seen.find(text);
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+const std::vector<Address>& mailboxes_of(const char* text) {
+  thread_local std::unordered_map<std::string, std::vector<Address>, TextHash, std::equal_to<>> seen;
+  auto hit = seen.find(std::string_view(text));
   if (hit != seen.end()) return hit->second;
   constexpr size_t kKept = 256;
   if (seen.size() >= kKept) seen.clear();
   std::vector<Address> boxes;
-  InternetAddressList* list = internet_address_list_parse(parser_options(), text.c_str());
+  InternetAddressList* list = internet_address_list_parse(parser_options(), text);
   flatten_mailboxes(list, &boxes);
   if (list != nullptr) g_object_unref(list);
   return seen.emplace(text, std::move(boxes)).first->second;
@@ -415,7 +435,7 @@ bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
   mime_init();
   GMimeParserOptions* options = parser_options();
   if (value[kContentType] != nullptr) {
-    GMimeContentType* ct = g_mime_content_type_parse(options, unfolded(*value[kContentType]).c_str());
+    GMimeContentType* ct = g_mime_content_type_parse(options, Unfolded(*value[kContentType]).c_str());
     bool multipart = ct != nullptr && g_mime_content_type_is_type(ct, "multipart", "*");
     if (ct != nullptr) g_object_unref(ct);
     if (multipart) return false;
@@ -423,11 +443,11 @@ bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
   MessageEnvelope env;
   env.message_type = PB_MAPI_TYPE_NOTE;
   if (value[kSubject] != nullptr)
-    env.subject = owned_utf8(g_mime_utils_header_decode_text(options, unfolded(*value[kSubject]).c_str()));
+    env.subject = owned_utf8(g_mime_utils_header_decode_text(options, Unfolded(*value[kSubject]).c_str()));
   // The first mailbox of From, else of Sender, as the whole parser picks it.
   for (int which : {kFrom, kSender}) {
     if (value[which] == nullptr) continue;
-    const std::vector<Address>& boxes = mailboxes_of(unfolded(*value[which]));
+    const std::vector<Address>& boxes = mailboxes_of(Unfolded(*value[which]).c_str());
     if (boxes.empty()) continue;
     env.from = boxes.front();
     env.has_from = true;
@@ -437,18 +457,18 @@ bool quick_envelope(const std::string& headers, MessageEnvelope* out) {
       {kTo, RecipClass::To}, {kCc, RecipClass::Cc}, {kBcc, RecipClass::Bcc}};
   for (const auto& [which, cls] : classes) {
     if (value[which] == nullptr) continue;
-    for (const Address& a : mailboxes_of(unfolded(*value[which])))
+    for (const Address& a : mailboxes_of(Unfolded(*value[which]).c_str()))
       if (!a.name.empty() || !a.address.empty()) env.recipients.push_back({cls, a});
   }
   env.receipt_requested = value[kReceiptTo] != nullptr;
   if (value[kDate] != nullptr) {
-    if (GDateTime* d = g_mime_utils_header_decode_date(unfolded(*value[kDate]).c_str())) {
+    if (GDateTime* d = g_mime_utils_header_decode_date(Unfolded(*value[kDate]).c_str())) {
       env.date_sent = g_date_time_to_unix(d);
       g_date_time_unref(d);
     }
   }
   if (value[kMessageId] != nullptr)
-    env.conversation_id = owned_utf8(g_mime_utils_decode_message_id(unfolded(*value[kMessageId]).c_str()));
+    env.conversation_id = owned_utf8(g_mime_utils_decode_message_id(Unfolded(*value[kMessageId]).c_str()));
   *out = std::move(env);
   return true;
 }
