@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
 
 #include "HtmlText.h"
 #include "mapi.h"
@@ -11,12 +12,29 @@
 namespace pbmapi {
 namespace {
 
+// The module beside this MAPI.DLL's file, else wherever the DLL's run path
+// finds it (the tests' copies of the DLL in folders of their own). The
+// file beside comes first: a dlopen made through an interposed dlopen (a
+// sanitizer's) does not search the DLL's run path.
+void* open_module() {
+  Dl_info self{};
+  if (::dladdr(reinterpret_cast<void*>(&open_module), &self) && self.dli_fname) {
+    std::string path = self.dli_fname;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+      path = path.substr(0, slash + 1) + PBMAPI_NET_MODULE;
+      if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return lib;
+    }
+  }
+  return ::dlopen(PBMAPI_NET_MODULE, RTLD_NOW | RTLD_LOCAL);
+}
+
 const NetParts* parts() {
   static const NetParts* loaded = nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
     // Never closed: see NetParts.h.
-    void* lib = ::dlopen(PBMAPI_NET_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* lib = open_module();
     if (!lib) return;
     auto entry = reinterpret_cast<const NetParts* (*)()>(::dlsym(lib, "pbmapi_net_parts"));
     if (entry) loaded = entry();

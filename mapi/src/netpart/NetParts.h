@@ -36,5 +36,6 @@ struct NetParts {
 // The one name the module exports.
 extern "C" const pbmapi::NetParts* pbmapi_net_parts();
 
-// The module's file name, found through MAPI.DLL's run path.
+// The module's file name, looked for beside MAPI.DLL, then through its run
+// path.
 #define PBMAPI_NET_MODULE "libpbmapi_net.so"
