@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FrameworkTestSupport.h"
+#include "user/core/message_loop.h"
 
 namespace {
 
@@ -62,6 +63,46 @@ TEST_F(AppMainTest, FailedInitInstanceEndsWithoutTheLoop) {
   EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"InitInstance", "ExitInstance"}));
   EXPECT_STREQ(theTestApp.m_lpCmdLine, "");
   EXPECT_EQ(theTestApp.m_nCmdShow, SW_SHOWNORMAL) << "a bad show command falls back to normal";
+}
+
+// A handler that waits in a loop of its own, inside which a second handler
+// runs a loop too (a dialog during a wait); the inner one is ended by a
+// quit, and its cleanup quits once more, as the end of the main window
+// does.
+LRESULT CALLBACK nested_loops(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_USER) {
+    plat::user::MessageLoop wait;
+    ::PostMessage(hwnd, WM_USER + 1, 0, 0);
+    EXPECT_FALSE(wait.Run(nullptr)) << "the wait ends on the quit the inner loop gave back";
+    return 0;
+  }
+  if (msg == WM_USER + 1) {
+    plat::user::MessageLoop dialog;
+    ::PostQuitMessage(4);
+    EXPECT_FALSE(dialog.Run(nullptr));
+    ::PostQuitMessage(4);
+    return 0;
+  }
+  return ::DefWindowProc(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(AppMainTest, QuitTakenByNestedLoopsEndsTheProgramsLoopOnce) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = nested_loops;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.lpszClassName = "NestedLoops";
+  ASSERT_NE(::RegisterClass(&wc), 0);
+  HWND hwnd = ::CreateWindow("NestedLoops", "nested", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                             AfxGetInstanceHandle(), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  ::PostMessage(hwnd, WM_USER, 0, 0);
+  HandlerLog().clear();
+  EXPECT_EQ(theTestApp.Run(), 4);
+  EXPECT_EQ(HandlerLog(), std::vector<std::string>{"ExitInstance"});
+  MSG m;
+  EXPECT_FALSE(::PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a second quit is left for a loop";
+  ::DestroyWindow(hwnd);
+  ::UnregisterClass("NestedLoops", AfxGetInstanceHandle());
 }
 
 TEST_F(FrameworkTest, ProfileFunctionsWorkOnTheProgramsOwnIniFile) {
