@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -214,13 +215,17 @@ TEST_F(PopupE2E, DeleteMovesTheMessageToTrashAndMailRunsTheMailProgram) {
   EXPECT_TRUE(in_trash) << "the deleted message is in the Trash folder";
 
   ASSERT_TRUE(Click(PopupFrom("Sender 2")->w.handle, 106));
-  EXPECT_TRUE(WaitUntil([] {
+  int mail_program = 0;
+  EXPECT_TRUE(WaitUntil([&] {
     for (const ListedWindow& w : e2e::ListWindows())
-      if (w.cls == "PbPeerTest" && w.visible) return true;
-    return false;
+      if (w.cls == "PbPeerTest" && w.visible) mail_program = w.pid;
+    return mail_program > 0;
   })) << p.Stderr();
   EXPECT_TRUE(WaitPopups(0));
   EXPECT_TRUE(fs::exists(MessageFile(2))) << "still unread";
+  // The mail program is Postbell's child, not ours, and would outlive the
+  // test: it ends here, by the pid its window belongs to.
+  if (mail_program > 0) kill(mail_program, SIGKILL);
 }
 
 TEST_F(PopupE2E, ChimeSoundsOncePerScanAndWithChimeOnceOncePerMessage) {

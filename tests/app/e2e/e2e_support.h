@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@ namespace e2e {
 
 struct ListedWindow {
   std::string handle;  // as desktopctl prints it, usable as its WINDOW
+  int pid = 0;         // the process the window belongs to
   std::string cls, title;
   bool visible = false;
   bool iconic = false;
@@ -43,6 +45,7 @@ inline std::vector<ListedWindow> ListWindows() {
     if (f.size() < 5) continue;
     ListedWindow w;
     w.handle = f[0];
+    w.pid = std::atoi(f[1].c_str());
     w.cls = f[2];
     w.title = f[3].size() >= 2 ? f[3].substr(1, f[3].size() - 2) : f[3];
     w.visible = f[4] == "visible";
