@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dialog_items.h"
+
 namespace {
 
 class PopupTestApp : public CWinApp {
@@ -89,22 +91,12 @@ void PopupFixture::Pump() {
 
 HWND PopupFixture::Popup(int i) { return i < nMsgCount ? PopupWindow(MsgRecordAt(i)->pPopup) : nullptr; }
 
-std::string PopupFixture::Text(HWND dlg, int id) {
-  char buf[2048] = "";
-  if (id == 0)
-    GetWindowText(dlg, buf, sizeof buf);
-  else
-    GetDlgItemText(dlg, id, buf, sizeof buf);
-  return buf;
-}
+std::string PopupFixture::Text(HWND dlg, int id) { return pb::test::DlgText(dlg, id); }
 
-bool PopupFixture::Shown(HWND dlg, int id) {
-  HWND h = GetDlgItem(dlg, id);
-  return h && IsWindowVisible(h);
-}
+bool PopupFixture::Shown(HWND dlg, int id) { return pb::test::DlgItemShown(dlg, id); }
 
 void PopupFixture::Click(HWND dlg, int id) {
-  PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  pb::test::PostClick(dlg, id);
   Pump();
 }
 

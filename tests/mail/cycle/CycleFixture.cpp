@@ -11,6 +11,7 @@
 #include "alerts/CPbellDoc.h"
 #include "alerts/CPbellView.h"
 #include "alerts/CPopupDlg.h"
+#include "dialog_items.h"
 #include "user/core/user_internal.h"
 
 namespace {
@@ -196,19 +197,12 @@ std::string CycleFixture::Caption(HWND hwnd) {
   return buf;
 }
 
-std::string CycleFixture::ItemText(HWND dlg, int id) {
-  char buf[1024] = "";
-  GetDlgItemText(dlg, id, buf, sizeof buf);
-  return buf;
-}
+std::string CycleFixture::ItemText(HWND dlg, int id) { return pb::test::DlgText(dlg, id); }
 
-bool CycleFixture::ItemShown(HWND dlg, int id) {
-  HWND h = GetDlgItem(dlg, id);
-  return h && IsWindowVisible(h);
-}
+bool CycleFixture::ItemShown(HWND dlg, int id) { return pb::test::DlgItemShown(dlg, id); }
 
 void CycleFixture::Click(HWND dlg, int id) {
-  PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+  pb::test::PostClick(dlg, id);
   Pump();
 }
 
