@@ -9,6 +9,9 @@
 //   bench_app_memory                                  every driver, store and count
 //   bench_app_memory headless|x11 COUNT               one Maildir, in this process
 //   bench_app_memory headless|x11 COUNT PORT USER     one IMAP folder, in this process
+// The test messages have headers of about 170 bytes; PB_BENCH_HEADER_BYTES
+// pads each header with Received: lines to about that many bytes, as real
+// mail has (1-4 KB).
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +51,15 @@ void write_message(const fs::path& p, int n) {
   std::ofstream out(p, std::ios::binary);
   out << "From: Sender " << n << " <sender" << n << "@example.org>\nTo: Reader <reader@example.org>\n"
       << "Subject: Message number " << n << " about things\nDate: Tue, 22 Dec 2026 10:00:00 +0000\n"
-      << "Message-ID: <" << n << "@example.org>\n\n";
+      << "Message-ID: <" << n << "@example.org>\n";
+  static const long padded = [] {
+    const char* v = std::getenv("PB_BENCH_HEADER_BYTES");
+    return v ? std::atol(v) : 0L;
+  }();
+  for (long done = 170; done < padded; done += 100)
+    out << "Received: from relay" << done << ".example.net by mx.example.org with ESMTPS id "
+        << n << "; Tue, 22 Dec 2026 10:00:00 +0000\n";
+  out << "\n";
   for (int i = 0; i < 50; ++i) out << "Line " << i << " of the body of message " << n << "\n";
 }
 

@@ -155,6 +155,7 @@ uint32_t Session::find_next(const char* type, const char* seed, FLAGS flags, cha
   if (seed == nullptr || *seed == '\0') {
     for (auto it = m_envelopes.begin(); it != m_envelopes.end();) {
       if (!it->second.used) {
+        m_store->envelope_kept(it->first, false);
         it = m_envelopes.erase(it);
       } else {
         it->second.used = false;
@@ -208,8 +209,10 @@ uint32_t Session::read(const char* id, FLAGS flags, lpMapiMessage* out) {
         Envelope& kept = m_envelopes[id];
         kept.packed = pack_message(content);
         kept.used = true;
+        m_store->envelope_kept(id, true);
       } catch (const std::bad_alloc&) {
         m_envelopes.erase(id);  // without room the envelope is parsed again next time
+        m_store->envelope_kept(id, false);
       }
     }
   }
@@ -257,11 +260,21 @@ uint32_t Session::remove(const char* id) {
   // (such as a probe for the user's own address), never the user's mail:
   // it goes for good, since in the deleted-items folder the user's mail
   // client would show it.
-  std::string headers;
+  // The type comes from the envelope kept for the message when there is
+  // one, else from its headers.
+  std::string type;
   StoreEntry entry;
-  if (m_store->read_raw(id, ReadPart::HeadersOnly, &headers, &entry) == SUCCESS_SUCCESS &&
-      strncasecmp(message_type_of(headers).c_str(), "IPC.", 4) == 0)
-    return m_store->erase(id);
+  MessageContent content;
+  auto hit = m_envelopes.find(id);
+  if (hit != m_envelopes.end() && m_store->listed_entry(id, &entry) &&
+      unpack_message(hit->second.packed, &content)) {
+    type = std::move(content.envelope.message_type);
+  } else {
+    std::string headers;
+    if (m_store->read_raw(id, ReadPart::HeadersOnly, &headers, &entry) == SUCCESS_SUCCESS)
+      type = message_type_of(headers);
+  }
+  if (strncasecmp(type.c_str(), "IPC.", 4) == 0) return m_store->erase(id);
   return m_store->remove(id);
 }
 

@@ -83,9 +83,20 @@ uint32_t CompositeStore::list_member(size_t m, const FindQuery& query, std::vect
     if (next.empty() || !seen.insert(next).second) break;
     std::string headers;
     StoreEntry entry;
-    // A store whose listing tells the delivery time is not read for it.
+    // A store whose listing tells the delivery time is not read for it
+    // (a server's message only once, for the envelope kept below).
     if (s.listed_entry(next, &entry)) {
       out->push_back({m, next, entry.received});
+      if (s.link_budget() != nullptr) {
+        // A server's envelopes are kept for when it does not answer: read
+        // once, with the state of each listing.
+        std::string outer = outer_id(m, next);
+        auto kept = m_kept.find(outer);
+        if (kept != m_kept.end())
+          kept->second.entry = entry;
+        else if (s.read_raw(next, ReadPart::HeadersOnly, &headers, &entry) == SUCCESS_SUCCESS)
+          m_kept[outer] = {std::move(headers), entry};
+      }
       seed = next;
       continue;
     }
@@ -270,6 +281,12 @@ bool CompositeStore::envelope_files(const std::string& id, std::vector<std::stri
   size_t m;
   std::string inner;
   return split_id(id, &m, &inner) && m_members[m].store->envelope_files(inner, names);
+}
+
+void CompositeStore::envelope_kept(const std::string& id, bool kept) {
+  size_t m;
+  std::string inner;
+  if (split_id(id, &m, &inner)) m_members[m].store->envelope_kept(inner, kept);
 }
 
 uint32_t CompositeStore::keep_sent(const std::string& raw) {

@@ -56,6 +56,7 @@ class CompositeStore : public Store {
   // Both answer for the store the identifier names, as it answers.
   bool listed_entry(const std::string& id, StoreEntry* entry) override;
   bool envelope_files(const std::string& id, std::vector<std::string>* names) override;
+  void envelope_kept(const std::string& id, bool kept) override;
 
   // The names of the stores whose part of the last walk was not current,
   // with the code each gave.

@@ -64,6 +64,10 @@ mailimap_set* set_of(const std::vector<uint32_t>& uids) {
 // A fetch of this many messages or more hands its freed memory back.
 constexpr size_t kTrimAfterMessages = 256;
 
+// Headers of envelopes the session holds are let go in batches of this
+// many bytes, and at the start of each walk.
+constexpr size_t kLetGoBytes = 512 * 1024;
+
 LinkLimits imap_limits() {
   LinkLimits l;
   l.literals = true;
@@ -299,12 +303,26 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
   mailimap_set_free(set);
   uint32_t code = result(rc);
   if (code != SUCCESS_SUCCESS) return code;
+  // What each message's answer gave; the part stays in the answer until
+  // it is copied out.
+  struct Answered {
+    uint32_t uid = 0;
+    bool seen = false;
+    int64_t received = 0;
+    const char* part = nullptr;
+    size_t length = 0;
+    std::vector<std::string> files;
+    bool have_structure = false;
+    Known* known = nullptr;
+  };
+  std::vector<Answered> answered;
   for (clistiter* it = clist_begin(answer); it != nullptr; it = clist_next(it)) {
     auto* att = static_cast<mailimap_msg_att*>(clist_content(it));
     uint32_t uid = 0;
     bool seen = false;
     int64_t received = 0;
-    std::string part;
+    const char* part = nullptr;
+    size_t length = 0;
     bool have_part = false;
     std::vector<std::string> files;
     bool have_structure = false;
@@ -325,8 +343,8 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
           received = epoch_of(st->att_data.att_internal_date);
         if (st->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && st->att_data.att_body_section &&
             st->att_data.att_body_section->sec_body_part) {
-          part.assign(st->att_data.att_body_section->sec_body_part,
-                      st->att_data.att_body_section->sec_length);
+          part = st->att_data.att_body_section->sec_body_part;
+          length = st->att_data.att_body_section->sec_length;
           have_part = true;
         }
         if (st->att_type == MAILIMAP_MSG_ATT_BODYSTRUCTURE && st->att_data.att_bodystructure) {
@@ -341,19 +359,27 @@ uint32_t ImapStore::fetch(const std::vector<uint32_t>& uids, bool whole, std::st
       forget_search();
       continue;
     }
-    Known& k = m_known[uid];
-    k.seen = seen;
-    k.received = received;
+    answered.push_back({uid, seen, received, part, length, std::move(files), have_structure});
+  }
+  // The entries first and the headers after them, so that the headers of
+  // one fetch lie together and, once let go, give back whole pages.
+  for (Answered& a : answered) a.known = &m_known[a.uid];
+  for (Answered& a : answered) {
+    Known& k = *a.known;
+    k.seen = a.seen;
+    k.received = a.received;
     if (whole) {
-      if (body) *body = std::move(part);
-      if (k.headers.empty()) k.type.clear();
+      if (body) body->assign(a.part, a.length);
+      if (!k.fetched) k.type.clear();
     } else {
-      k.headers = std::move(part);
+      k.headers.assign(a.part, a.length);
       k.type = message_type_of(k.headers);
-      k.files = std::move(files);
-      k.files_known = have_structure;
+      k.files = std::move(a.files);
+      k.files_known = a.have_structure;
+      k.fetched = true;
     }
   }
+  answered.clear();
   mailimap_fetch_list_free(answer);
   // libetpan builds the whole answer in many small blocks before we keep
   // the part of each message we need; after the headers of many messages
@@ -375,7 +401,7 @@ uint32_t ImapStore::exists() const {
 
 bool ImapStore::matches(const FindQuery& query, uint32_t uid) {
   auto it = m_known.find(uid);
-  if (it == m_known.end() || it->second.headers.empty()) return false;
+  if (it == m_known.end() || !it->second.fetched) return false;
   const Known& k = it->second;
   if (query.unread_only && k.seen) return false;
   if (query.message_type.empty()) return strncasecmp(k.type.c_str(), "IPC.", 4) != 0;
@@ -390,6 +416,7 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
   bool same = m_walk_valid && m_walk_query.unread_only == query.unread_only &&
               strcasecmp(m_walk_query.message_type.c_str(), query.message_type.c_str()) == 0;
   if (seed_id.empty() || !same) {
+    if (!m_letting_go.empty()) let_go();
     uint32_t rc = ensure_open();
     if (rc != SUCCESS_SUCCESS) return rc;
     std::vector<uint32_t> uids;
@@ -442,7 +469,11 @@ uint32_t ImapStore::find_next(const FindQuery& query, const std::string& seed_id
     std::vector<uint32_t> missing;
     for (uint32_t u : uids) {
       auto it = m_known.find(u);
-      if (it == m_known.end() || it->second.headers.empty()) missing.push_back(u);
+      // Headers let go while the session held the envelope are fetched
+      // again once it no longer does.
+      if (it == m_known.end() || !it->second.fetched ||
+          (it->second.headers.empty() && !it->second.held))
+        missing.push_back(u);
     }
     rc = fetch(missing, false, nullptr);
     if (rc != SUCCESS_SUCCESS) return rc;
@@ -473,7 +504,15 @@ uint32_t ImapStore::read_raw(const std::string& id, ReadPart part, std::string* 
     if (rc != SUCCESS_SUCCESS) return rc;
     it = m_known.find(uid);
     if (it == m_known.end()) return MAPI_E_INVALID_MESSAGE;
-    *raw = part == ReadPart::Whole ? std::move(body) : it->second.headers;
+    if (part == ReadPart::Whole) {
+      *raw = std::move(body);
+    } else if (it->second.held) {
+      // Fetched again for this read only: the session holds the envelope.
+      *raw = std::move(it->second.headers);
+      std::string().swap(it->second.headers);
+    } else {
+      *raw = it->second.headers;
+    }
   }
   if (entry) {
     entry->id = id;
@@ -490,6 +529,43 @@ bool ImapStore::envelope_files(const std::string& id, std::vector<std::string>* 
   if (it == m_known.end() || !it->second.files_known) return false;
   *names = it->second.files;
   return true;
+}
+
+bool ImapStore::listed_entry(const std::string& id, StoreEntry* entry) {
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return false;
+  auto it = m_known.find(uid);
+  if (it == m_known.end() || !it->second.fetched) return false;
+  entry->id = id;
+  entry->unread = !it->second.seen;
+  entry->received = it->second.received;
+  return true;
+}
+
+void ImapStore::envelope_kept(const std::string& id, bool kept) {
+  uint32_t uid = 0;
+  if (!parse_id(id, &uid)) return;
+  auto it = m_known.find(uid);
+  if (it == m_known.end() || !it->second.fetched || it->second.held == kept) return;
+  Known& k = it->second;
+  k.held = kept;
+  if (!kept || k.headers.empty()) return;
+  m_letting_go.push_back(uid);
+  m_letting_go_bytes += k.headers.size();
+  if (m_letting_go_bytes >= kLetGoBytes) let_go();
+}
+
+void ImapStore::let_go() {
+  // Let go in batches: headers freed one at a time would leave holes that
+  // the session's next allocations fill, and no page would go back.
+  for (uint32_t uid : m_letting_go) {
+    auto it = m_known.find(uid);
+    if (it != m_known.end() && it->second.held) std::string().swap(it->second.headers);
+  }
+  m_letting_go.clear();
+  m_letting_go.shrink_to_fit();
+  if (m_letting_go_bytes >= kLetGoBytes) malloc_trim(0);
+  m_letting_go_bytes = 0;
 }
 
 uint32_t ImapStore::mark_read(const std::string& id) {

@@ -8,10 +8,12 @@
 // folder is unchanged and that search's result stands; otherwise one UID
 // SEARCH (UNSEEN for unread-only walks) follows, only of the UIDs past the
 // last search's when the news was of new messages alone, and the headers
-// of the messages not seen yet come in one UID FETCH. Headers are kept per
-// UID for the session, so the walk of an unchanged folder costs one small
-// round trip whatever its size, and k new messages cost a search and a
-// fetch of k. Reads use BODY.PEEK and mark a
+// of the messages not seen yet come in one UID FETCH. What a walk and an
+// envelope read need of each message (read state, INTERNALDATE, type,
+// file names) is kept per UID for the session, and its raw headers until
+// the session holds the envelope made from them, so the walk of an
+// unchanged folder costs one small round trip whatever its size, and k
+// new messages cost a search and a fetch of k. Reads use BODY.PEEK and mark a
 // message read with UID STORE +FLAGS (\Seen) only when asked to.
 //
 // Every command waits at most the profile's command time, and every
@@ -88,9 +90,23 @@ class ImapStore : public Store {
   // The files as BODYSTRUCTURE told them when the headers were fetched.
   bool envelope_files(const std::string& id, std::vector<std::string>* names) override;
 
+  // A message whose headers came once: its read state as the latest walk
+  // learnt it, and its INTERNALDATE. A message does not change under its
+  // UID, so the session's envelope of it serves again.
+  bool listed_entry(const std::string& id, StoreEntry* entry) override;
+  // While the session holds a message's envelope its raw headers are let
+  // go; a read of them fetches them again, and once the session no longer
+  // holds the envelope the next walk that finds the message fetches them
+  // with the others it lacks.
+  void envelope_kept(const std::string& id, bool kept) override;
+
  private:
   struct Known {
-    std::string headers;   // the header part, empty until fetched
+    // The header part: empty until fetched, and again while the session
+    // holds the envelope made from it (held).
+    std::string headers;
+    bool fetched = false;  // the headers came once: type and files are known
+    bool held = false;
     int64_t received = 0;  // INTERNALDATE
     bool seen = false;
     std::string type;      // from the headers
@@ -130,6 +146,8 @@ class ImapStore : public Store {
   uint32_t exists() const;
   // The last search, and the folder's size it was made at.
   void forget_search() { m_search_valid = false; }
+  // Lets go the headers of the envelopes the session holds.
+  void let_go();
 
   Options m_options;
   LinkBudget m_budget;
@@ -138,6 +156,9 @@ class ImapStore : public Store {
   uint32_t m_uidvalidity = 0;
   unsigned m_commands = 0;
   std::map<uint32_t, Known> m_known;  // per UID, for the session
+  // Held envelopes whose headers are still here, and their size.
+  std::vector<uint32_t> m_letting_go;
+  size_t m_letting_go_bytes = 0;
   // The walk in progress.
   std::vector<uint32_t> m_walk;
   FindQuery m_walk_query;

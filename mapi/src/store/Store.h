@@ -67,11 +67,19 @@ class Store {
   virtual LinkBudget* link_budget() { return nullptr; }
 
   // For a store whose message content never changes under its identifier
-  // (a Maildir file under its unique name): the message's state now (read
-  // or not, delivery time) from what the store already knows, without
-  // reading the message, so that an envelope parsed before may serve
-  // again. False: the store cannot tell, and the message is read.
+  // (a Maildir file under its unique name, an IMAP message under its UID):
+  // the message's state now (read or not, delivery time) from what the
+  // store already knows, without reading the message, so that an envelope
+  // parsed before may serve again. False: the store cannot tell, and the
+  // message is read.
   virtual bool listed_entry(const std::string& /*id*/, StoreEntry* /*entry*/) { return false; }
+
+  // The session holds (kept) or no longer holds (!kept) the parsed
+  // envelope of a message that listed_entry answered for. A store that
+  // keeps raw headers for envelope reads may let them go while the session
+  // holds the envelope, and must have them again (or read them again) once
+  // it does not. It changes nothing of what any call answers.
+  virtual void envelope_kept(const std::string& /*id*/, bool /*kept*/) {}
 
   // The display names of a message's files, for an envelope read, when
   // the store can tell them without reading the message's body (an IMAP

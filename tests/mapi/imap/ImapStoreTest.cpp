@@ -6,6 +6,7 @@
 
 #include "../MapiTestSupport.h"
 #include "DovecotServer.h"
+#include "store/ImapStore.h"
 
 namespace mapitest {
 namespace {
@@ -337,6 +338,113 @@ TEST_F(Imap, EnvelopeReadsCountAndNameTheFilesFromTheStructure) {
   lib->FreeBuffer(none);
   EXPECT_TRUE(seen_on_disk().size() >= 2);
   for (const auto& [name, seen] : seen_on_disk()) EXPECT_FALSE(seen) << name << ": envelope reads only peek";
+}
+
+// Once the session holds a message's envelope the store lets its raw
+// headers go. The walks after that must still find the message, and its
+// envelope must come back the same, with the read state the server has
+// now (read by another client meanwhile), also once the server is gone.
+TEST_F(Imap, AnEnvelopeWhoseHeadersWentIsTheSameWithTheCurrentReadState) {
+  profile("127.0.0.1", "none", "");
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("read elsewhere", true);
+  std::string b = save("still unread", true);
+  lib->Logoff(session, 0, 0, 0);
+  session = 0;
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  LHANDLE mine = session;
+
+  struct Seen {
+    std::string subject, from, date;
+    ULONG unread;
+    bool operator==(const Seen&) const = default;
+  };
+  auto envelope = [&](const std::string& id) {
+    lpMapiMessage m = read(id, MAPI_PEEK | MAPI_ENVELOPE_ONLY);
+    EXPECT_NE(m, nullptr) << id;
+    if (m == nullptr) return Seen{};
+    Seen s{m->lpszSubject, m->lpOriginator->lpszAddress, m->lpszDateReceived,
+           m->flFlags & MAPI_UNREAD};
+    lib->FreeBuffer(m);
+    return s;
+  };
+  ASSERT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, b}));
+  Seen first_a = envelope(a), first_b = envelope(b);
+  EXPECT_EQ(first_a.subject, "read elsewhere");
+  EXPECT_EQ(first_a.unread, (ULONG)MAPI_UNREAD);
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(envelope(b), first_b);
+
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  lpMapiMessage m = read(a, 0);
+  ASSERT_NE(m, nullptr);
+  lib->FreeBuffer(m);
+  lib->Logoff(session, 0, 0, 0);
+  session = mine;
+  EXPECT_EQ(walk(MAPI_UNREAD_ONLY), (std::vector<std::string>{b}));
+  Seen read_a = first_a;
+  read_a.unread = 0;
+  EXPECT_EQ(envelope(a), read_a);
+  EXPECT_EQ(envelope(b), first_b);
+
+  server->stop();
+  EXPECT_EQ(envelope(b), first_b) << "the envelope is the session's own";
+  ASSERT_TRUE(server->start());
+}
+
+// The store itself: headers let go are fetched again for a read that
+// needs them, and by the next walk once the session no longer holds the
+// envelope; an unchanged walk meanwhile costs its one command.
+TEST_F(Imap, HeadersLetGoAreFetchedAgainWhenNeeded) {
+  profile("127.0.0.1", "none", "");
+  ASSERT_EQ(logon(), (ULONG)SUCCESS_SUCCESS);
+  std::string a = save("kept short", true);
+  pbmapi::ImapStore::Options o;
+  o.target.host = "127.0.0.1";
+  o.target.port = server->imap_port;
+  o.target.user = DovecotServer::user(user);
+  o.target.tls = pbmapi::TlsMode::None;
+  o.password = DovecotServer::password();
+  std::unique_ptr<pbmapi::Store> made;
+  ASSERT_EQ(pbmapi::open_imap_store(o, true, &made), (uint32_t)SUCCESS_SUCCESS);
+  auto& store = static_cast<pbmapi::ImapStore&>(*made);
+  pbmapi::FindQuery unread;
+  unread.unread_only = true;
+  std::string found, headers, again;
+  pbmapi::StoreEntry entry;
+  ASSERT_EQ(store.find_next(unread, "", &found), (uint32_t)SUCCESS_SUCCESS);
+  ASSERT_EQ(found, a);
+  unsigned before = store.commands();
+  ASSERT_EQ(store.read_raw(a, pbmapi::ReadPart::HeadersOnly, &headers, &entry),
+            (uint32_t)SUCCESS_SUCCESS);
+  EXPECT_EQ(store.commands(), before) << "kept until the session holds the envelope";
+  EXPECT_NE(headers.find("Subject: kept short"), std::string::npos);
+
+  // The headers go at the latest when the next walk starts.
+  store.envelope_kept(a, true);
+  before = store.commands();
+  ASSERT_EQ(store.find_next(unread, "", &found), (uint32_t)SUCCESS_SUCCESS);
+  EXPECT_EQ(found, a);
+  EXPECT_EQ(store.commands(), before + 1) << "an unchanged walk is its NOOP";
+  ASSERT_TRUE(store.listed_entry(a, &entry));
+  EXPECT_TRUE(entry.unread);
+  for (int i = 0; i < 2; ++i) {
+    before = store.commands();
+    ASSERT_EQ(store.read_raw(a, pbmapi::ReadPart::HeadersOnly, &again, &entry),
+              (uint32_t)SUCCESS_SUCCESS);
+    EXPECT_EQ(again, headers);
+    EXPECT_EQ(store.commands(), before + 1) << "read " << i << " fetches them, and keeps nothing";
+  }
+
+  store.envelope_kept(a, false);
+  before = store.commands();
+  ASSERT_EQ(store.find_next(unread, "", &found), (uint32_t)SUCCESS_SUCCESS);
+  EXPECT_EQ(store.commands(), before + 2) << "the NOOP, and the FETCH of the headers";
+  before = store.commands();
+  ASSERT_EQ(store.read_raw(a, pbmapi::ReadPart::HeadersOnly, &again, &entry),
+            (uint32_t)SUCCESS_SUCCESS);
+  EXPECT_EQ(again, headers);
+  EXPECT_EQ(store.commands(), before);
 }
 
 }  // namespace
