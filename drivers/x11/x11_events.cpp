@@ -247,6 +247,9 @@ void dispatch(XEvent& ev, EventSink sink) {
     case UnmapNotify:
       w->viewable = false;
       break;
+    case PropertyNotify:
+      OwnPropertyChanged(*w, ev.xproperty);
+      break;
     case kXFocusIn:
       if (!is_activation(ev.xfocus)) break;
       st.focused = w->xid;

@@ -68,6 +68,13 @@ struct XWin {
   bool viewable = false;         // the server says it is mapped (MapNotify seen)
   bool activate_pending = false; // activated before it could take the focus
   bool hidden_with_focus = false; // our own unmap took its focus: no news for the core
+  // The manager has taken the window over (it set WM_STATE since we mapped
+  // it): from then on its _NET_WM_STATE is the manager's own account.
+  bool managed = false;
+  // Times the manager's state was found to disagree with ours and the
+  // change asked for again since the core last changed it: bounded, so a
+  // manager that refuses is not asked forever.
+  int state_reasks = 0;
   int screen_x = 0, screen_y = 0;  // last place the server reported
   int width = 0, height = 0;       // last size the server reported
   // Places and sizes we asked for whose ConfigureNotify has not come yet:
@@ -143,6 +150,10 @@ void DestroyAllWindows();
 void KeepTopmostAbove();
 // Activation as a window manager would do it, or through one.
 void ActivateX(Window xid, bool ours);
+// A property of one of our windows changed: WM_STATE tells that the
+// manager took it over or let it go, and the manager's _NET_WM_STATE is
+// checked against the state the core asked for.
+void OwnPropertyChanged(XWin& w, const XPropertyEvent& e);
 
 // Events (x11_events.cpp).
 bool WaitEvents(uint64_t deadline, plat::drv::EventSink sink);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
-                            KeymapStateMask;
+                            KeymapStateMask | PropertyChangeMask;
 
 bool host_little_endian() {
   const uint16_t probe = 1;
@@ -70,7 +70,10 @@ void set_state(XWin& w) {
 }
 
 // A mapped window under a manager is asked through the manager; otherwise
-// the property is ours to write, and a manager reads it when mapping.
+// the property is ours to write, and a manager reads it when mapping. A
+// manager drops a request about a window it has not taken over yet, and
+// one that gives a window up and takes it again forgets its state: both
+// are mended once the manager has the window (see OwnPropertyChanged).
 void set_topmost(XWin& w) {
   State& st = S();
   if (w.mapped && WmRunning()) {
@@ -97,6 +100,8 @@ void set_size_hints(XWin& w) {
 void show(XWin& w) {
   State& st = S();
   if (w.mapped) return;
+  w.managed = false;
+  w.state_reasks = 0;
   set_topmost(w);
   set_size_hints(w);
   // A window shown is focused only when it is the one the core holds
@@ -143,6 +148,7 @@ void hide(XWin& w) {
   w.activate_pending = false;
   w.mapped = false;
   w.viewable = false;
+  w.managed = false;
 }
 
 void free_image(XWin& w) {
@@ -354,6 +360,7 @@ void WindowChanged(const plat::drv::TopLevelInfo& info) {
     if (!w->mapped) set_size_hints(*w);
   }
   if (info.topmost != old.topmost) {
+    w->state_reasks = 0;
     set_topmost(*w);
     st.restack_pending = true;
   }
@@ -469,6 +476,30 @@ void RepaintFromImage(XWin& w, int x, int y, int width, int height) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + width, w.img_w), y1 = std::min(y + height, w.img_h);
   if (x1 > x0 && y1 > y0) put(w, x0, y0, x1 - x0, y1 - y0);
+}
+
+void OwnPropertyChanged(XWin& w, const XPropertyEvent& e) {
+  State& st = S();
+  if (e.atom == st.atoms.wm_state) {
+    // Set by the manager when it takes the window, removed when it lets it
+    // go (a manager that ends, or one that gives a window up and takes it
+    // again: it also drops the window's _NET_WM_STATE then).
+    w.managed = e.state == PropertyNewValue && w.mapped && WmRunning();
+    if (!w.managed) return;
+  } else if (e.atom != st.atoms.net_wm_state || !w.managed) {
+    return;
+  }
+  // What the manager keeps now, read at this moment rather than when the
+  // event was sent: a request about the window before the manager had it,
+  // or a state the manager forgot when it took the window again, is asked
+  // for once more.
+  if (!w.mapped || !WmRunning()) return;
+  bool above = is_topmost_elsewhere(w.xid);
+  if (above == w.info.topmost || w.state_reasks >= 3) return;
+  ++w.state_reasks;
+  SendToRoot(w.xid, st.atoms.net_wm_state, w.info.topmost ? 1 : 0, static_cast<long>(st.atoms.net_wm_state_above), 0,
+             1);
+  XFlush(st.dpy);
 }
 
 void KeepTopmostAbove() {

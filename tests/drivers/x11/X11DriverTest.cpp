@@ -740,6 +740,143 @@ TEST_P(X11Stacking, MenuIsAnUnmanagedPopupThatLeavesTheFocusWithItsOwner) {
   XSync(m_dpy, False);
 }
 
+// A stand-in window manager on a connection of its own: it holds the
+// root's redirection, so our map requests come to it, takes a window over
+// when the test says so, and shows what clients send to the root.
+class StandInManager {
+ public:
+  StandInManager() : m_dpy(XOpenDisplay(nullptr)) {
+    if (!m_dpy) return;
+    m_root = DefaultRootWindow(m_dpy);
+    m_check = XCreateSimpleWindow(m_dpy, m_root, 0, 0, 1, 1, 0, 0, 0);
+    long check = static_cast<long>(m_check);
+    for (Window on : {m_check, m_root})
+      XChangeProperty(m_dpy, on, Atom_("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&check), 1);
+    XSelectInput(m_dpy, m_root, SubstructureRedirectMask);
+    XSync(m_dpy, False);
+  }
+  ~StandInManager() {
+    if (!m_dpy) return;
+    XDeleteProperty(m_dpy, m_root, Atom_("_NET_SUPPORTING_WM_CHECK"));
+    XDestroyWindow(m_dpy, m_check);
+    XCloseDisplay(m_dpy);
+  }
+  bool ok() const { return m_dpy != nullptr; }
+  Atom Atom_(const char* name) { return XInternAtom(m_dpy, name, False); }
+
+  // Maps the window and marks it managed, with the state the manager keeps
+  // for it: above other windows or nothing.
+  void TakeOver(Window w, bool above) {
+    XMapWindow(m_dpy, w);
+    long state = static_cast<long>(Atom_("_NET_WM_STATE_ABOVE"));
+    XChangeProperty(m_dpy, w, Atom_("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&state), above ? 1 : 0);
+    long wm_state[2] = {NormalState, 0};
+    XChangeProperty(m_dpy, w, Atom_("WM_STATE"), Atom_("WM_STATE"), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(wm_state), 2);
+    XSync(m_dpy, False);
+  }
+
+  void Close(Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = Atom_("WM_PROTOCOLS");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(Atom_("WM_DELETE_WINDOW"));
+    XSendEvent(m_dpy, w, False, NoEventMask, &ev);
+    XSync(m_dpy, False);
+  }
+
+  // Whether ev asks for _NET_WM_STATE_ABOVE to be added to w, as an
+  // application does (source 1).
+  bool AsksAbove(const XEvent& ev, Window w) {
+    return ev.type == ClientMessage && ev.xclient.window == w && ev.xclient.message_type == Atom_("_NET_WM_STATE") &&
+           ev.xclient.data.l[0] == 1 && static_cast<Atom>(ev.xclient.data.l[1]) == Atom_("_NET_WM_STATE_ABOVE") &&
+           ev.xclient.data.l[3] == 1;
+  }
+  bool IsStateRequest(const XEvent& ev, Window w) {
+    return ev.type == ClientMessage && ev.xclient.window == w && ev.xclient.message_type == Atom_("_NET_WM_STATE");
+  }
+
+  Display* dpy() { return m_dpy; }
+
+ private:
+  Display* m_dpy;
+  Window m_root = 0, m_check = 0;
+};
+
+// A manager drops a request about a window it has not taken over yet, and
+// one that gives a window up and takes it again forgets its state: either
+// way a topmost window must be asked for again once the manager has it, or
+// it falls behind other windows. A manager that kept the state is asked
+// nothing more.
+TEST_F(X11Driver, TopmostIsAskedAgainOfAManagerThatTookTheWindowWithoutIt) {
+  StandInManager wm;
+  ASSERT_TRUE(wm.ok());
+  struct Case {
+    const char* what;
+    bool topmost_before_map;  // else made topmost between mapping and take-over
+    bool manager_keeps_above;
+  };
+  const Case cases[] = {
+      {"topmost before mapping, forgotten at take-over", true, false},
+      {"made topmost before the take-over", false, false},
+      {"topmost kept at take-over", true, true},
+  };
+  plat::drv::WinId id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    // Runs our loop and the manager's until `done` takes an event it wants.
+    auto until = [&](const std::function<bool(const XEvent&)>& done) {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        m_d->PollEvents(record);
+        XSync(wm.dpy(), False);
+        while (XPending(wm.dpy())) {
+          XEvent ev;
+          XNextEvent(wm.dpy(), &ev);
+          if (done(ev)) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return false;
+    };
+    TopLevelInfo info = Info(id, "PbStandIn", 50, 50, 60, 40);
+    info.topmost = c.topmost_before_map;
+    m_d->WindowCreated(info);
+    if (!c.topmost_before_map) {
+      info.topmost = true;
+      m_d->WindowChanged(info);
+    }
+    Window w = 0;
+    ASSERT_TRUE(until([&](const XEvent& ev) { return ev.type == MapRequest && (w = ev.xmaprequest.window); }));
+    // The request about a window that is not managed yet is dropped.
+    if (!c.topmost_before_map) {
+      ASSERT_TRUE(until([&](const XEvent& ev) { return wm.AsksAbove(ev, w); }));
+    }
+    wm.TakeOver(w, c.manager_keeps_above);
+    if (!c.manager_keeps_above) {
+      EXPECT_TRUE(until([&](const XEvent& ev) { return wm.AsksAbove(ev, w); })) << "asked again once managed";
+      continue;
+    }
+    // The driver has seen the take-over once it has the close that came
+    // after it; an activation asked for then comes after any state request.
+    wm.Close(w);
+    ASSERT_TRUE(EventSeen([&](const Event& e) { return e.type == EventType::CloseRequest && e.window == id; }));
+    m_d->WindowActivate(id);
+    bool asked_state = false;
+    ASSERT_TRUE(until([&](const XEvent& ev) {
+      asked_state = asked_state || wm.IsStateRequest(ev, w);
+      return ev.type == ClientMessage && ev.xclient.window == w &&
+             ev.xclient.message_type == wm.Atom_("_NET_ACTIVE_WINDOW");
+    }));
+    EXPECT_FALSE(asked_state);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Manager, X11Stacking, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
