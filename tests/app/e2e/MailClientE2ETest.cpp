@@ -143,7 +143,11 @@ class MailClientE2E : public ::testing::Test {
 };
 
 TEST_F(MailClientE2E, MailClientStartStartsPostbellItsNewMailChecksAtOnceItsExitClosesIt) {
-  WriteSettings("Setup=1\nMailExit=1\n");
+  // Watch=0: only the mail client's new-mail event can find the second
+  // message. With the store watcher on, the watcher could count it first,
+  // and the event's own copy, still starting, would then come after the
+  // exit and the end of the test, and start a notifier of its own.
+  WriteSettings("Setup=1\nMailExit=1\nWatch=0\n");
   WriteEntry(pb::test::BinDir() + "/postbell");
   AddMessage(1);
   Process& mail = StartMail({"--spooler"});
