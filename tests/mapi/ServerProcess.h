@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,17 +48,29 @@ inline int bind_loopback(int port) {
 // to outgoing connections: a port from that range is free only until a
 // connection of some other test is given it, and a connection from it to
 // itself (before the server listens) looks like a server that answers.
+// A port is handed out once per process: a server that asks for two ports
+// before it binds either must get two different ones.
 inline int free_port() {
+  static std::set<int> given;
   int ephemeral_low = 32768;
   std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral_low;
   constexpr int kFirst = 10000;
   if (ephemeral_low - kFirst >= 1000) {
     static std::mt19937 pick{std::random_device{}()};
     std::uniform_int_distribution<int> in_range(kFirst, ephemeral_low - 1);
-    for (int tries = 0; tries < 100; ++tries)
-      if (int port = bind_loopback(in_range(pick))) return port;
+    for (int tries = 0; tries < 100; ++tries) {
+      int port = in_range(pick);
+      if (!given.count(port) && bind_loopback(port)) {
+        given.insert(port);
+        return port;
+      }
+    }
   }
-  return bind_loopback(0);
+  for (int tries = 0; tries < 100; ++tries) {
+    int port = bind_loopback(0);
+    if (port && given.insert(port).second) return port;
+  }
+  return 0;
 }
 
 inline bool port_open(int port) {
