@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "driver/driver.h"
 #include "headless_control.h"
@@ -48,6 +49,30 @@ void forget_child(pid_t pid) {
 // the driver's defaults whatever the caller's environment holds.
 const char* const kVars[] = {"POSTBELL_WINDIR", "POSTBELL_DESKTOP", "POSTBELL_DRIVER",
                              "POSTBELL_CLOCK",  "POSTBELL_SCREEN",  "POSTBELL_MSGBOX_DEFAULT"};
+
+// The processes that run on `desktop` (their POSTBELL_DESKTOP names it),
+// whoever started them: a copy that PBELL.DLL started for a process of the
+// test, or a store watcher, is no child of the test.
+std::vector<pid_t> processes_on(const std::string& desktop) {
+  const std::string want = "POSTBELL_DESKTOP=" + desktop;
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::stoi(name);
+    if (pid == getpid()) continue;
+    std::ifstream environ(e.path() / "environ", std::ios::binary);
+    std::string var;
+    while (std::getline(environ, var, '\0')) {
+      if (var == want) {
+        out.push_back(pid);
+        break;
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -85,6 +110,15 @@ TestDesktop::~TestDesktop() {
     Process p;
     p.pid = pid;
     KillAndReap(&p);
+  }
+  // Then whatever else still runs on this desktop, until none is left, so
+  // that nothing outlives the test or starts anew in a folder it removed.
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < deadline;) {
+    std::vector<pid_t> left = processes_on(m_desktop);
+    if (left.empty()) break;
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   plat::drv::ResetDriver();
   pb::headless::Reset();
