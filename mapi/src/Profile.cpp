@@ -40,20 +40,6 @@ int seconds_key(const std::string& section, const std::string& key, int lowest, 
   return static_cast<int>(v) * 1000;
 }
 
-std::vector<std::string> split_names(const std::string& list) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    std::string n = list.substr(start, comma - start);
-    size_t a = n.find_first_not_of(" \t"), b = n.find_last_not_of(" \t");
-    if (a != std::string::npos) out.push_back(n.substr(a, b - a + 1));
-    start = comma + 1;
-  }
-  return out;
-}
-
 // The keys a single store and a profile of several share: the sending
 // command, the user's name and address, the password and certificate, and
 // the link's times.
@@ -100,6 +86,20 @@ std::string Profile::maildir_path() const {
   if (p == "~") return home_dir();
   if (p.rfind("~/", 0) == 0) return home_dir() + p.substr(1);
   return p;
+}
+
+std::vector<std::string> split_names(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string n = list.substr(start, comma - start);
+    size_t a = n.find_first_not_of(" \t"), b = n.find_last_not_of(" \t");
+    if (a != std::string::npos) out.push_back(n.substr(a, b - a + 1));
+    start = comma + 1;
+  }
+  return out;
 }
 
 std::string profiles_file() { return windows_directory() + "/mapi/profiles.ini"; }

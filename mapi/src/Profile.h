@@ -71,6 +71,10 @@ struct Profile {
 
 std::string profiles_file();
 
+// The names of a Stores list ("Home, Work"), blanks around each dropped,
+// empty ones left out.
+std::vector<std::string> split_names(const std::string& list);
+
 // Fills *out for the profile asked for (empty: the default one). False
 // when that profile does not exist.
 bool load_profile(const std::string& requested, Profile* out);

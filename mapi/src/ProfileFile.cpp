@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include "Profile.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -163,19 +165,12 @@ void rename_in_lists(IniFile* ini, const std::string& from, const std::string& t
     if (!ini->get(sec, "Stores", &list)) continue;
     std::string out;
     bool changed = false;
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t comma = list.find(',', start);
-      if (comma == std::string::npos) comma = list.size();
-      std::string n = list.substr(start, comma - start);
-      size_t a = n.find_first_not_of(" \t"), b = n.find_last_not_of(" \t");
-      n = a == std::string::npos ? "" : n.substr(a, b - a + 1);
-      if (!n.empty() && same_name(n, from)) {
+    for (std::string n : split_names(list)) {
+      if (same_name(n, from)) {
         changed = true;
         n = to;
       }
       if (!n.empty()) out += (out.empty() ? "" : ", ") + n;
-      start = comma + 1;
     }
     if (changed) ini->set(sec, "Stores", out);
   }
