@@ -73,21 +73,8 @@ long switches(pid_t pid) {
 }
 
 pid_t watcher_of(pid_t parent) {
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(e.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    size_t close = line.rfind(')'), open = line.find('(');
-    if (close == std::string::npos || open == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && line.substr(open + 1, close - open - 1) == "postbell-watch") return std::stoi(name);
-  }
-  return 0;
+  std::vector<pid_t> watchers = pb::test::ChildrenNamed(parent, "postbell-watch");
+  return watchers.empty() ? 0 : watchers.front();
 }
 
 struct Run {

@@ -170,6 +170,28 @@ void KillAndReap(Process* p) {
   p->pid = -1;
 }
 
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& comm) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...; comm may hold blanks, so read after ')'.
+    size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != 'Z' && line.compare(open + 1, close - open - 1, comm) == 0)
+      out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
 int WaitExit(Process* p, int seconds) {
   if (p->pid <= 0) return -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

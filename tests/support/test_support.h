@@ -68,6 +68,10 @@ Process Spawn(const std::string& path, const std::vector<std::string>& args,
 
 // Sends SIGKILL (when still running) and reaps; safe to call twice.
 void KillAndReap(Process* p);
+
+// The living children of `parent` whose program is named `comm` (a store
+// watcher of a notifier, say), read from /proc.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& comm);
 // Waits up to `seconds` for the process to end; its exit status, or -1 on
 // timeout (the process then still runs).
 int WaitExit(Process* p, int seconds);

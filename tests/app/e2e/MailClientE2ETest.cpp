@@ -115,26 +115,7 @@ class MailClientE2E : public ::testing::Test {
     return false;
   }
   // The store watchers among the children of pid.
-  static std::vector<pid_t> WatchersOf(pid_t parent) {
-    std::vector<pid_t> out;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-      std::string name = e.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream stat(e.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      size_t close = line.rfind(')');
-      size_t open = line.find('(');
-      if (close == std::string::npos || open == std::string::npos) continue;
-      std::string comm = line.substr(open + 1, close - open - 1);
-      std::istringstream rest(line.substr(close + 2));
-      char state;
-      pid_t ppid = 0;
-      rest >> state >> ppid;
-      if (ppid == parent && comm == "postbell-watch" && state != 'Z') out.push_back(std::stoi(name));
-    }
-    return out;
-  }
+  static std::vector<pid_t> WatchersOf(pid_t parent) { return pb::test::ChildrenNamed(parent, "postbell-watch"); }
 
   pb::test::TestDesktop desktop_{pb::test::Clock::Real};
   pb::test::Watchdog watchdog_{280, "mail client end-to-end test"};
